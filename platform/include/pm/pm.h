@@ -1,0 +1,10 @@
+/* The umbrella header of the emulated OS/2 2.x environment. */
+#ifndef PM_PM_H
+#define PM_PM_H
+
+#include <pm/pmtypes.h>
+#include <pm/pmerr.h>
+#include <pm/pmdos.h>
+#include <pm/pmemu.h>
+
+#endif

@@ -1,0 +1,476 @@
+#include "kernel/desktop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <pm/pmerr.h>
+
+#include "kernel/futex.h"
+#include "kernel/lock.h"
+#include "kernel/process_table.h"
+
+namespace pm {
+namespace {
+
+struct NamedService {
+  const char* name;
+  HostService fn;
+};
+
+struct OrderedRootInit {
+  int order;
+  RootInit fn;
+};
+
+std::vector<NamedService>& Services() {
+  static std::vector<NamedService> list;
+  return list;
+}
+std::vector<DesktopHook>& JoinHooks() {
+  static std::vector<DesktopHook> list;
+  return list;
+}
+std::vector<DesktopHook>& LeaveHooks() {
+  static std::vector<DesktopHook> list;
+  return list;
+}
+std::vector<OrderedRootInit>& RootInits() {
+  static std::vector<OrderedRootInit> list;
+  return list;
+}
+
+// Joining and leaving are serialised within the process; the flag is read without the mutex.
+std::recursive_mutex gJoinMutex;
+std::atomic<bool> gMapped{false};
+bool gHost = false;
+std::string gName;
+int gFd = -1;
+size_t gSize = 0;
+ino_t gInode = 0;
+std::vector<std::thread> gHostThreads;
+bool gAtExitRegistered = false;
+bool gJoinFailureReported = false;
+std::atomic<int64_t> gNextHostCheckMs{0};
+
+uint64_t MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1000000000ULL + uint64_t(ts.tv_nsec);
+}
+
+void AtExit() {
+  if (!gMapped.load()) return;
+  if (gHost)
+    EndDesktop(2000);
+  else
+    LeaveDesktop();
+}
+
+void RegisterAtExitOnce() {
+  if (gAtExitRegistered) return;
+  gAtExitRegistered = true;
+  std::atexit(AtExit);
+}
+
+void RunHooks(const std::vector<DesktopHook>& hooks) {
+  for (auto hook : hooks) hook();
+}
+
+// The reaper: notices dead processes of the desktop at once (pidfds become readable when a
+// process ends) and returns what they held.
+void ReaperService() {
+  struct Watched {
+    pid_t pid;
+    int fd;
+  };
+  std::vector<Watched> watched;
+  uint32_t seenChanges = UINT32_MAX;
+  auto& table = Root<ProcessTable>(ArenaRoot::kProcesses);
+  while (!DesktopEnded()) {
+    uint32_t changes = table.changes.load();
+    if (changes != seenChanges) {
+      seenChanges = changes;
+      for (auto& w : watched) close(w.fd);
+      watched.clear();
+      ArenaLock lock;
+      for (auto& e : table.entries) {
+        if (e.state == ProcessState::kFree || e.pid == getpid()) continue;
+        int fd = int(syscall(SYS_pidfd_open, e.pid, 0));
+        if (fd >= 0) watched.push_back({e.pid, fd});
+      }
+    }
+    std::vector<pollfd> fds;
+    for (auto& w : watched) fds.push_back({w.fd, POLLIN, 0});
+    int n = poll(fds.data(), fds.size(), int(kWaitSlice.count()));
+    bool someoneDied = n > 0;
+    if (n < 0 || watched.empty()) {
+      // Without pidfds (or nothing to watch) look at the table on every slice instead.
+      someoneDied = true;
+    }
+    if (someoneDied) {
+      ArenaLock lock;
+      if (ReapDeadProcesses() > 0) seenChanges = UINT32_MAX;
+    }
+  }
+  for (auto& w : watched) close(w.fd);
+}
+
+struct RegisterReaper {
+  RegisterReaper() { RegisterHostService("reaper", ReaperService); }
+} gRegisterReaper;
+
+void StartHostServices() {
+  for (const auto& s : Services()) gHostThreads.emplace_back(s.fn);
+}
+
+void StopHostServices() {
+  for (auto& t : gHostThreads)
+    if (t.joinable()) t.join();
+  gHostThreads.clear();
+}
+
+void Unmap() {
+  if (gSize) munmap(reinterpret_cast<void*>(kArenaAddress), gSize);
+  if (gFd >= 0) close(gFd);
+  gFd = -1;
+  gSize = 0;
+  gMapped.store(false);
+  gHost = false;
+  gName.clear();
+}
+
+// Removes the shared memory object if it is still the one this process mapped.
+void UnlinkIfOurs(const std::string& name) {
+  struct stat now {};
+  std::string path = "/dev/shm" + ShmNameOf(name);
+  if (stat(path.c_str(), &now) == 0 && now.st_ino == gInode) shm_unlink(ShmNameOf(name).c_str());
+}
+
+bool MapFixed(int fd, size_t size) {
+  void* p = mmap(reinterpret_cast<void*>(kArenaAddress), size, PROT_READ | PROT_WRITE,
+                 MAP_SHARED | MAP_FIXED_NOREPLACE, fd, 0);
+  if (p == MAP_FAILED) return false;
+  if (p != reinterpret_cast<void*>(kArenaAddress)) {
+    munmap(p, size);  // a kernel that does not know MAP_FIXED_NOREPLACE placed it elsewhere
+    errno = EEXIST;
+    return false;
+  }
+  return true;
+}
+
+// Reads the header of an existing desktop object without mapping it at the fixed address.
+bool PeekHeader(int fd, ArenaHeader* out) {
+  void* p = mmap(nullptr, sizeof(ArenaHeader), PROT_READ, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) return false;
+  std::memcpy(static_cast<void*>(out), p, sizeof(ArenaHeader));
+  munmap(p, sizeof(ArenaHeader));
+  return true;
+}
+
+bool HostOfHeaderAlive(const ArenaHeader& h) {
+  uint64_t start = HostStartTime(h.hostPid);
+  return start != 0 && start == h.hostStartTime;
+}
+
+}  // namespace
+
+std::string ShmNameOf(const std::string& desktop) {
+  return "/pm-" + std::to_string(getuid()) + "-" + desktop;
+}
+
+bool ValidDesktopName(const std::string& name) {
+  if (name.empty() || name.size() > kDesktopNameMax) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '-' || c == '_' || c == '.';
+  });
+}
+
+bool ArenaMapped() { return gMapped.load(std::memory_order_acquire); }
+
+void RegisterHostService(const char* name, HostService service) {
+  Services().push_back({name, service});
+}
+void RegisterJoinHook(DesktopHook hook) { JoinHooks().push_back(hook); }
+void RegisterLeaveHook(DesktopHook hook) { LeaveHooks().push_back(hook); }
+void RegisterRootInit(int order, RootInit init) {
+  auto& list = RootInits();
+  list.push_back({order, init});
+  std::stable_sort(list.begin(), list.end(),
+                   [](const OrderedRootInit& a, const OrderedRootInit& b) {
+                     return a.order < b.order;
+                   });
+}
+
+uint32_t CreateDesktop(const DesktopOptions& options) {
+  std::lock_guard guard(gJoinMutex);
+  if (gMapped.load()) return ERROR_ALREADY_EXISTS;
+  std::string name = options.name.empty() ? "embedded-" + std::to_string(getpid()) : options.name;
+  if (!ValidDesktopName(name)) return ERROR_INVALID_NAME;
+  if (options.screenCx < 64 || options.screenCy < 64 || options.screenCx > 8192 ||
+      options.screenCy > 8192)
+    return ERROR_INVALID_PARAMETER;
+  size_t size = std::max<size_t>(options.arenaBytes, 16u << 20);
+  std::string shm = ShmNameOf(name);
+
+  int fd = shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    // A desktop of that name exists: take its name over only if its host is gone.
+    int old = shm_open(shm.c_str(), O_RDONLY | O_CLOEXEC, 0);
+    ArenaHeader peek{};
+    bool stale = old >= 0 && (!PeekHeader(old, &peek) || peek.magic != kArenaMagic ||
+                              !HostOfHeaderAlive(peek));
+    if (old >= 0) close(old);
+    if (!stale) return ERROR_DUPLICATE_NAME;
+    shm_unlink(shm.c_str());
+    fd = shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  }
+  if (fd < 0) return ERROR_ACCESS_DENIED;
+  if (ftruncate(fd, off_t(size)) != 0 || !MapFixed(fd, size)) {
+    int err = errno;
+    close(fd);
+    shm_unlink(shm.c_str());
+    std::fprintf(stderr, "pm: cannot map desktop '%s' at %#llx: %s\n", name.c_str(),
+                 (unsigned long long)kArenaAddress, std::strerror(err));
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  struct stat st {};
+  fstat(fd, &st);
+  gInode = st.st_ino;
+  gFd = fd;
+  gSize = size;
+  gName = name;
+  gHost = true;
+
+  ArenaHeader& h = Header();
+  h.magic = kArenaMagic;
+  h.layoutVersion = kArenaLayoutVersion;
+  h.size = size;
+  std::snprintf(h.name, sizeof h.name, "%s", name.c_str());
+  h.screenCx = options.screenCx;
+  h.screenCy = options.screenCy;
+  h.startNs = MonotonicNs();
+  h.hostPid = getpid();
+  h.hostStartTime = HostStartTime(getpid());
+  pthread_mutexattr_t attr;
+  pthread_mutexattr_init(&attr);
+  pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+  pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+  pthread_mutex_init(&h.lock, &attr);
+  pthread_mutexattr_destroy(&attr);
+  size_t headerBytes = (sizeof(ArenaHeader) + 4095) & ~size_t(4095);
+  HeapInit(h.heap, reinterpret_cast<char*>(kArenaAddress) + headerBytes, size - headerBytes);
+  gMapped.store(true, std::memory_order_release);
+  {
+    ArenaLock lock;
+    for (const auto& init : RootInits()) init.fn(h);
+    process_table::Join(true);
+  }
+  h.ready.store(1);
+  WakeWord(h.ready);
+  setenv("PM_DESKTOP", name.c_str(), 1);
+  RegisterAtExitOnce();
+  if (options.startHostServices) StartHostServices();
+  RunHooks(JoinHooks());
+  return NO_ERROR;
+}
+
+uint32_t JoinDesktop(const std::string& name) {
+  std::lock_guard guard(gJoinMutex);
+  if (gMapped.load()) return gName == name ? NO_ERROR : ERROR_ALREADY_EXISTS;
+  if (!ValidDesktopName(name)) return ERROR_INVALID_NAME;
+  int fd = shm_open(ShmNameOf(name).c_str(), O_RDWR | O_CLOEXEC, 0);
+  if (fd < 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+  ArenaHeader peek{};
+  Deadline ready = Deadline::In(std::chrono::milliseconds(5000));
+  for (;;) {
+    if (!PeekHeader(fd, &peek)) {
+      close(fd);
+      return ERROR_BAD_FORMAT;
+    }
+    if (peek.magic == kArenaMagic && peek.ready.load()) break;
+    if (ready.Expired()) {
+      close(fd);
+      return ERROR_NOT_READY;
+    }
+    usleep(1000);  // the creator is between ftruncate and setting `ready`
+  }
+  if (peek.layoutVersion != kArenaLayoutVersion) {
+    std::fprintf(stderr,
+                 "pm: desktop '%s' was made by another version of the platform (layout %u, this "
+                 "one speaks %u)\n",
+                 name.c_str(), peek.layoutVersion, kArenaLayoutVersion);
+    close(fd);
+    return ERROR_BAD_FORMAT;
+  }
+  if (peek.ended.load() || !HostOfHeaderAlive(peek)) {
+    close(fd);
+    return ERROR_FILE_NOT_FOUND;
+  }
+  if (!MapFixed(fd, peek.size)) {
+    std::fprintf(stderr, "pm: cannot map desktop '%s' at %#llx: %s\n", name.c_str(),
+                 (unsigned long long)kArenaAddress, std::strerror(errno));
+    close(fd);
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  struct stat st {};
+  fstat(fd, &st);
+  gInode = st.st_ino;
+  gFd = fd;
+  gSize = peek.size;
+  gName = name;
+  gHost = false;
+  gMapped.store(true, std::memory_order_release);
+  bool joined;
+  {
+    ArenaLock lock;
+    joined = process_table::Join(false);
+  }
+  if (!joined) {
+    Unmap();
+    return ERROR_NO_PROC_SLOTS;
+  }
+  RegisterAtExitOnce();
+  RunHooks(JoinHooks());
+  return NO_ERROR;
+}
+
+void LeaveDesktop() {
+  std::lock_guard guard(gJoinMutex);
+  if (!gMapped.load()) return;
+  if (gHost) {
+    EndDesktop(2000);
+    return;
+  }
+  RunHooks(LeaveHooks());
+  {
+    ArenaLock lock;
+    process_table::Leave();
+  }
+  bool hostGone = DesktopEnded();
+  std::string name = gName;
+  if (hostGone) UnlinkIfOurs(name);
+  Unmap();
+}
+
+void EndDesktop(uint32_t graceMs) {
+  std::lock_guard guard(gJoinMutex);
+  if (!gMapped.load() || !gHost) return;
+  ArenaHeader& h = Header();
+  h.ended.store(1);
+  WakeWord(h.ended);
+  auto& table = Root<ProcessTable>(ArenaRoot::kProcesses);
+  auto others = [&] {
+    int n = 0;
+    for (auto& e : table.entries)
+      if (e.state != ProcessState::kFree && e.pid != getpid() && EntryAlive(e)) ++n;
+    return n;
+  };
+  Deadline grace = Deadline::In(std::chrono::milliseconds(graceMs));
+  while (others() > 0 && !grace.Expired()) {
+    uint32_t seen = table.changes.load();
+    WaitWord(table.changes, seen, Deadline::In(std::chrono::milliseconds(20)));
+  }
+  std::vector<pid_t> killed;
+  {
+    ArenaLock lock;
+    for (auto& e : table.entries)
+      if (e.state != ProcessState::kFree && e.pid != getpid() && EntryAlive(e)) {
+        kill(e.pid, SIGKILL);
+        killed.push_back(e.pid);
+      }
+  }
+  for (pid_t pid : killed) {
+    // Our own children would stay zombies; others end on their own once killed.
+    Deadline dead = Deadline::In(std::chrono::milliseconds(2000));
+    while (!dead.Expired()) {
+      if (waitpid(pid, nullptr, WNOHANG) == pid || HostStartTime(pid) == 0) break;
+      usleep(1000);
+    }
+  }
+  StopHostServices();
+  RunHooks(LeaveHooks());
+  {
+    ArenaLock lock;
+    ReapDeadProcesses();
+    process_table::Leave();
+  }
+  std::string name = gName;
+  UnlinkIfOurs(name);
+  Unmap();
+  unsetenv("PM_DESKTOP");
+}
+
+bool EnsureDesktop() {
+  if (gMapped.load(std::memory_order_acquire)) return true;
+  std::lock_guard guard(gJoinMutex);
+  if (gMapped.load()) return true;
+  const char* name = std::getenv("PM_DESKTOP");
+  uint32_t rc;
+  if (name && *name) {
+    rc = JoinDesktop(name);
+    if (rc != NO_ERROR && !gJoinFailureReported) {
+      gJoinFailureReported = true;
+      const char* why = rc == ERROR_FILE_NOT_FOUND  ? "no such desktop, or it has ended"
+                        : rc == ERROR_INVALID_NAME  ? "invalid desktop name"
+                        : rc == ERROR_BAD_FORMAT    ? "incompatible desktop"
+                        : rc == ERROR_NO_PROC_SLOTS ? "the desktop's process table is full"
+                                                    : "cannot map it";
+      std::fprintf(stderr, "pm: cannot join desktop '%s': %s\n", name, why);
+    }
+  } else {
+    DesktopOptions options;
+    if (const char* screen = std::getenv("PM_SCREEN")) {
+      int cx = 0, cy = 0;
+      if (std::sscanf(screen, "%dx%d", &cx, &cy) == 2) {
+        options.screenCx = cx;
+        options.screenCy = cy;
+      }
+    }
+    rc = CreateDesktop(options);
+    if (rc != NO_ERROR && !gJoinFailureReported) {
+      gJoinFailureReported = true;
+      std::fprintf(stderr, "pm: cannot create an embedded desktop (error %u)\n", rc);
+    }
+  }
+  return rc == NO_ERROR;
+}
+
+bool IsDesktopHost() { return gMapped.load() && gHost; }
+
+bool DesktopEnded() {
+  if (!gMapped.load()) return true;
+  ArenaHeader& h = Header();
+  if (h.ended.load()) return true;
+  if (gHost) return false;
+  // The host may have died without ending the desktop: look now and then.
+  int64_t now = int64_t(MonotonicNs() / 1000000ULL);
+  int64_t next = gNextHostCheckMs.load();
+  if (now < next || !gNextHostCheckMs.compare_exchange_strong(next, now + 500)) return false;
+  if (HostOfHeaderAlive(h)) return false;
+  h.ended.store(1);
+  WakeWord(h.ended);
+  return true;
+}
+
+std::string DesktopName() {
+  std::lock_guard guard(gJoinMutex);
+  return gName;
+}
+
+}  // namespace pm

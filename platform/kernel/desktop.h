@@ -1,0 +1,66 @@
+// Creating, joining, leaving and ending desktops. A process of ours joins the desktop named by
+// PM_DESKTOP on first use, or creates an embedded desktop of its own when PM_DESKTOP is unset;
+// the processes it starts inherit the name. The creator is the desktop host: it runs the host
+// services (reaper, input router, ...) on threads of its own and ends the desktop when it exits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kernel/arena.h"
+
+namespace pm {
+
+struct DesktopOptions {
+  std::string name;  // empty: a name of the form "embedded-<pid>"
+  int32_t screenCx = 1024;
+  int32_t screenCy = 768;
+  size_t arenaBytes = kDefaultArenaBytes;
+  bool startHostServices = true;
+};
+
+// Result codes are OS/2's: NO_ERROR, ERROR_INVALID_NAME, ERROR_DUPLICATE_NAME,
+// ERROR_FILE_NOT_FOUND (no such desktop), ERROR_BAD_FORMAT (layout version), ...
+uint32_t CreateDesktop(const DesktopOptions& options);
+uint32_t JoinDesktop(const std::string& name);
+// Leaves the desktop; the host ends it (see EndDesktop).
+void LeaveDesktop();
+// Host only: marks the desktop ended, gives the other processes `graceMs` to leave, kills those
+// that remain, then leaves and removes the shared memory object.
+void EndDesktop(uint32_t graceMs = 2000);
+
+// Joins or creates the desktop on first use; true when a desktop is mapped. Every API that
+// needs the arena calls this first. Prints one clear message when joining fails.
+bool EnsureDesktop();
+
+bool IsDesktopHost();
+bool DesktopEnded();
+// Name of the mapped desktop, or empty.
+std::string DesktopName();
+bool ValidDesktopName(const std::string& name);
+std::string ShmNameOf(const std::string& desktop);
+
+// A service that the desktop host runs on a thread of its own while the desktop lives. The
+// function returns when DesktopEnded() becomes true.
+using HostService = void (*)();
+void RegisterHostService(const char* name, HostService service);
+
+// Called in every process right after it joined (lock not held) and right before it leaves.
+using DesktopHook = void (*)();
+void RegisterJoinHook(DesktopHook hook);
+void RegisterLeaveHook(DesktopHook hook);
+
+// Called when the desktop is created, to build each subsystem's root record. Lock held.
+using RootInit = void (*)(ArenaHeader& header);
+void RegisterRootInit(int order, RootInit init);
+
+// Allocation inside the arena; the lock must be held. nullptr when the arena is full.
+void* ArenaAlloc(size_t bytes, size_t align = 16);
+void ArenaFree(void* p);
+template <class T>
+T* ArenaNew() {
+  void* p = ArenaAlloc(sizeof(T), alignof(T) < 16 ? 16 : alignof(T));
+  return p ? new (p) T{} : nullptr;
+}
+
+}  // namespace pm

@@ -1,0 +1,122 @@
+// Desktops: names, joining from another process, the repair after a process died holding the
+// arena lock, embedded desktops, and refusing a desktop of another layout.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pm/pm.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "kernel/desktop.h"
+#include "kernel/lock.h"
+#include "kernel/process_table.h"
+#include "support/desktop_fixture.h"
+#include "support/wait.h"
+
+namespace pm {
+namespace {
+
+using test::DesktopTest;
+using test::WaitUntil;
+
+bool InTable(pid_t pid) {
+  ArenaLock lock;
+  return FindProcess(pid) != nullptr;
+}
+
+TEST(DesktopNames, Validation) {
+  struct Case {
+    const char* name;
+    bool valid;
+  } cases[] = {{"a", true},       {"desk-1_x.y", true}, {"", false},
+               {"a/b", false},    {"..", true},         {"with space", false},
+               {"\\SEM32", false}, {"0123456789012345678901234567890123", false}};
+  for (const auto& c : cases) EXPECT_EQ(ValidDesktopName(c.name), c.valid) << c.name;
+  EXPECT_EQ(JoinDesktop("no/slash"), uint32_t(ERROR_INVALID_NAME));
+  EXPECT_EQ(JoinDesktop("surely-not-a-desktop"), uint32_t(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(DesktopLayout, JoiningADesktopOfAnotherLayoutFails) {
+  std::string name = "badlayout-" + std::to_string(getpid());
+  std::string shm = ShmNameOf(name);
+  int fd = shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 1 << 20), 0);
+  auto* h = static_cast<ArenaHeader*>(
+      mmap(nullptr, sizeof(ArenaHeader), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+  ASSERT_NE(h, MAP_FAILED);
+  h->magic = kArenaMagic;
+  h->layoutVersion = kArenaLayoutVersion + 1;
+  h->size = 1 << 20;
+  h->ready.store(1);
+  munmap(h, sizeof(ArenaHeader));
+  close(fd);
+  EXPECT_EQ(JoinDesktop(name), uint32_t(ERROR_BAD_FORMAT));
+  EXPECT_FALSE(ArenaMapped());
+  shm_unlink(shm.c_str());
+}
+
+TEST_F(DesktopTest, TheSharedObjectIsPrivateToItsUser) {
+  struct stat st {};
+  ASSERT_EQ(stat(("/dev/shm" + ShmNameOf(DesktopName())).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(&Header()), kArenaAddress);
+  EXPECT_TRUE(IsDesktopHost());
+}
+
+TEST_F(DesktopTest, AChildJoinsAndIsReapedWhenKilled) {
+  pid_t child = SpawnChild({"idle"});
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(WaitUntil([&] { return InTable(child); }));
+  kill(child, SIGKILL);
+  WaitChildExit(child);
+  EXPECT_TRUE(WaitUntil([&] { return !InTable(child); })) << "the reaper did not remove it";
+}
+
+TEST_F(DesktopTest, ALockHeldByAKilledProcessIsRecoveredWithTheDesktopIntact) {
+  std::vector<void*> blocks;
+  {
+    ArenaLock lock;
+    for (int i = 0; i < 10; ++i) blocks.push_back(ArenaAlloc(1000));
+  }
+  pid_t holder = SpawnChild({"hold_arena_lock", "alloc"});
+  ASSERT_GT(holder, 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    int rc = pthread_mutex_trylock(&Header().lock);
+    if (rc == 0) pthread_mutex_unlock(&Header().lock);
+    return rc == EBUSY;
+  })) << "the child never took the lock";
+  uint32_t repairsBefore = Header().repairCount;
+  kill(holder, SIGKILL);
+  WaitChildExit(holder);
+  {
+    ArenaLock lock;  // finds the owner dead and repairs
+    EXPECT_EQ(Header().repairCount, repairsBefore + 1);
+    EXPECT_TRUE(HeapCheck(Header().heap));
+    EXPECT_EQ(Header().heap.seq.load() % 2, 0u);
+    EXPECT_EQ(FindProcess(holder), nullptr);
+    EXPECT_NE(FindProcess(getpid()), nullptr);
+    for (void* b : blocks) EXPECT_TRUE(HeapIsBlock(Header().heap, b));
+    for (void* b : blocks) ArenaFree(b);
+  }
+  // The desktop goes on: another process can join it.
+  pid_t next = SpawnChild({"idle"});
+  EXPECT_TRUE(WaitUntil([&] { return InTable(next); }));
+}
+
+TEST_F(DesktopTest, AProcessWithoutADesktopGetsAnEmbeddedOneThatEndsWithIt) {
+  pid_t child = SpawnChild({"embedded_probe"});
+  ASSERT_GT(child, 0);
+  int status = WaitChildExit(child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::string path = "/dev/shm" + ShmNameOf("embedded-" + std::to_string(child));
+  EXPECT_NE(access(path.c_str(), F_OK), 0) << "the embedded desktop outlived its creator";
+}
+
+}  // namespace
+}  // namespace pm

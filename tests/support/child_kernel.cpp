@@ -1,0 +1,42 @@
+// Child commands of the kernel tests.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "kernel/desktop.h"
+#include "kernel/futex.h"
+#include "kernel/lock.h"
+#include "support/child_command.h"
+
+// Takes the arena lock and keeps it until killed; with "alloc" it first starts a heap change
+// and dies in the middle of it, as a process killed inside the allocator would.
+PM_CHILD_COMMAND(hold_arena_lock) {
+  if (!pm::EnsureDesktop()) return 3;
+  pm::ArenaLock lock;
+  if (argc > 1 && std::string(argv[1]) == "alloc") {
+    pm::Header().heap.seq.fetch_add(1);  // a change begun and never finished
+  }
+  std::printf("locked\n");
+  std::fflush(stdout);
+  for (;;) pause();
+}
+
+// Joins the desktop and stays until killed or the desktop ends.
+PM_CHILD_COMMAND(idle) {
+  if (!pm::EnsureDesktop()) return 3;
+  while (!pm::DesktopEnded()) pm::WaitWord(pm::Header().ended, 0, pm::Deadline::In(pm::kWaitSlice));
+  return 0;
+}
+
+// Starts with no desktop, so the first use creates an embedded one; checks that its name went
+// to PM_DESKTOP for the processes started from here. Exit code 0 when all holds.
+PM_CHILD_COMMAND(embedded_probe) {
+  unsetenv("PM_DESKTOP");
+  if (!pm::EnsureDesktop()) return 3;
+  std::string expected = "embedded-" + std::to_string(getpid());
+  const char* inherited = getenv("PM_DESKTOP");
+  if (!inherited || expected != inherited) return 4;
+  if (!pm::IsDesktopHost() || pm::DesktopName() != expected) return 5;
+  return 0;
+}
