@@ -6,5 +6,6 @@
 #include <pm/pmerr.h>
 #include <pm/pmdos.h>
 #include <pm/pmemu.h>
+#include <pm/pmwin.h>
 
 #endif

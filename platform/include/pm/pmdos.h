@@ -56,8 +56,6 @@ APIRET APIENTRY DosQueryEventSem(HEV hev, PULONG pulPostCt);
 #define DCWW_WAIT 0
 #define DCWW_NOWAIT 1
 
-/* The thread argument is wide enough for a pointer on this host. */
-typedef uintptr_t ULONG_PTR;
 typedef VOID (*PFNTHREAD)(ULONG_PTR ulThreadArg);
 
 APIRET APIENTRY DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG_PTR param, ULONG flag,

@@ -27,6 +27,8 @@ typedef int32_t LONG;
 typedef uint32_t ULONG;
 typedef uint32_t BOOL;
 typedef void VOID;
+/* An integer as wide as a pointer on this host (thread arguments, message parameters). */
+typedef uintptr_t ULONG_PTR;
 
 typedef BYTE *PBYTE;
 typedef UCHAR *PUCHAR;

@@ -1,0 +1,230 @@
+/* The window manager of the emulated environment (PMWIN): anchor blocks, message queues,
+ * windows, classes, window words, messages and timers. Types first; calls and constants of the
+ * other PMWIN areas (input, hooks, clipboard, controls, dialogs) follow in their own headers. */
+#ifndef PM_PMWIN_H
+#define PM_PMWIN_H
+
+#include <pm/pmtypes.h>
+
+PM_EXTERN_C_BEGIN
+
+typedef LHANDLE HAB;
+typedef LHANDLE HMQ;
+typedef LHANDLE HWND;
+typedef LHANDLE HPOINTER;
+typedef LHANDLE HPS;
+typedef LHANDLE HENUM;
+typedef LHANDLE HATOMTBL;
+typedef ULONG ATOM;
+typedef ULONG ERRORID;
+typedef HAB *PHAB;
+typedef HWND *PHWND;
+
+typedef void *MPARAM;
+typedef MPARAM *PMPARAM;
+typedef void *MRESULT;
+typedef MRESULT *PMRESULT;
+
+typedef MRESULT(EXPENTRY *PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+#define HWND_DESKTOP ((HWND)1)
+#define HWND_OBJECT ((HWND)2)
+#define HWND_TOP ((HWND)3)
+#define HWND_BOTTOM ((HWND)4)
+#define HWND_THREADCAPTURE ((HWND)5)
+
+/* Message parameters: building and taking apart. */
+#define MPVOID ((MPARAM)0L)
+#define MPFROMP(p) ((MPARAM)((ULONG_PTR)(p)))
+#define MPFROMHWND(hwnd) ((MPARAM)(ULONG_PTR)(HWND)(hwnd))
+#define MPFROMCHAR(ch) ((MPARAM)(ULONG_PTR)(USHORT)(ch))
+#define MPFROMSHORT(s) ((MPARAM)(ULONG_PTR)(USHORT)(SHORT)(s))
+#define MPFROM2SHORT(s1, s2) ((MPARAM)(ULONG_PTR)MAKEULONG(s1, s2))
+#define MPFROMSH2CH(s, uch1, uch2) ((MPARAM)(ULONG_PTR)MAKEULONG(s, MAKEUSHORT(uch1, uch2)))
+#define MPFROMLONG(l) ((MPARAM)(ULONG_PTR)(ULONG)(l))
+
+#define PVOIDFROMMP(mp) ((PVOID)(mp))
+#define HWNDFROMMP(mp) ((HWND)(ULONG_PTR)(mp))
+#define CHAR1FROMMP(mp) ((UCHAR)((ULONG_PTR)(mp)))
+#define CHAR2FROMMP(mp) ((UCHAR)((ULONG_PTR)(mp) >> 8))
+#define CHAR3FROMMP(mp) ((UCHAR)((ULONG_PTR)(mp) >> 16))
+#define CHAR4FROMMP(mp) ((UCHAR)((ULONG_PTR)(mp) >> 24))
+#define SHORT1FROMMP(mp) ((USHORT)(ULONG_PTR)(mp))
+#define SHORT2FROMMP(mp) ((USHORT)((ULONG_PTR)(mp) >> 16))
+#define LONGFROMMP(mp) ((ULONG)(ULONG_PTR)(mp))
+
+#define MRFROMP(p) ((MRESULT)(PVOID)(p))
+#define MRFROMSHORT(s) ((MRESULT)(ULONG_PTR)(USHORT)(s))
+#define MRFROM2SHORT(s1, s2) ((MRESULT)(ULONG_PTR)MAKEULONG(s1, s2))
+#define MRFROMLONG(l) ((MRESULT)(ULONG_PTR)(ULONG)(l))
+#define PVOIDFROMMR(mr) ((PVOID)(mr))
+#define SHORT1FROMMR(mr) ((USHORT)((ULONG_PTR)(mr)))
+#define SHORT2FROMMR(mr) ((USHORT)((ULONG_PTR)(mr) >> 16))
+#define LONGFROMMR(mr) ((ULONG)(ULONG_PTR)(mr))
+
+
+/* The queue message. OS/2 lays it out in 32 bytes; here the parameters take the host's
+ * pointer width and the order of the fields is OS/2's. */
+typedef struct _QMSG {
+  HWND hwnd;
+  ULONG msg;
+  MPARAM mp1;
+  MPARAM mp2;
+  ULONG time;
+  POINTL ptl;
+  ULONG reserved;
+} QMSG, *PQMSG;
+
+/* Predefined window classes: pseudo-pointers whose high 16 bits (of 32) are all ones and whose
+ * low 16 bits are the class number; their class names are "#1", "#2", ... */
+#define WC_FRAME ((PSZ)(ULONG_PTR)0xffff0001UL)
+#define WC_COMBOBOX ((PSZ)(ULONG_PTR)0xffff0002UL)
+#define WC_BUTTON ((PSZ)(ULONG_PTR)0xffff0003UL)
+#define WC_MENU ((PSZ)(ULONG_PTR)0xffff0004UL)
+#define WC_STATIC ((PSZ)(ULONG_PTR)0xffff0005UL)
+#define WC_ENTRYFIELD ((PSZ)(ULONG_PTR)0xffff0006UL)
+#define WC_LISTBOX ((PSZ)(ULONG_PTR)0xffff0007UL)
+#define WC_SCROLLBAR ((PSZ)(ULONG_PTR)0xffff0008UL)
+#define WC_TITLEBAR ((PSZ)(ULONG_PTR)0xffff0009UL)
+#define WC_MLE ((PSZ)(ULONG_PTR)0xffff000AUL)
+#define WC_APPSTAT ((PSZ)(ULONG_PTR)0xffff0010UL)
+#define WC_KBDSTAT ((PSZ)(ULONG_PTR)0xffff0011UL)
+#define WC_PECIC ((PSZ)(ULONG_PTR)0xffff0012UL)
+#define WC_DBE_KKPOPUP ((PSZ)(ULONG_PTR)0xffff0013UL)
+#define WC_SPINBUTTON ((PSZ)(ULONG_PTR)0xffff0020UL)
+#define WC_CONTAINER ((PSZ)(ULONG_PTR)0xffff0025UL)
+#define WC_SLIDER ((PSZ)(ULONG_PTR)0xffff0026UL)
+#define WC_VALUESET ((PSZ)(ULONG_PTR)0xffff0027UL)
+#define WC_NOTEBOOK ((PSZ)(ULONG_PTR)0xffff0028UL)
+
+/* ---- Window messages ---- */
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_ENABLE 0x0004
+#define WM_SHOW 0x0005
+#define WM_MOVE 0x0006
+#define WM_SIZE 0x0007
+#define WM_ADJUSTWINDOWPOS 0x0008
+#define WM_CALCVALIDRECTS 0x0009
+#define WM_SETWINDOWPARAMS 0x000a
+#define WM_QUERYWINDOWPARAMS 0x000b
+#define WM_HITTEST 0x000c
+#define WM_ACTIVATE 0x000d
+#define WM_SETFOCUS 0x000f
+#define WM_SETSELECTION 0x0010
+#define WM_PPAINT 0x0011
+#define WM_PSETFOCUS 0x0012
+#define WM_PSYSCOLORCHANGE 0x0013
+#define WM_PSIZE 0x0014
+#define WM_PACTIVATE 0x0015
+#define WM_PCONTROL 0x0016
+#define WM_COMMAND 0x0020
+#define WM_SYSCOMMAND 0x0021
+#define WM_HELP 0x0022
+#define WM_PAINT 0x0023
+#define WM_TIMER 0x0024
+#define WM_SEM1 0x0025
+#define WM_SEM2 0x0026
+#define WM_SEM3 0x0027
+#define WM_SEM4 0x0028
+#define WM_CLOSE 0x0029
+#define WM_QUIT 0x002a
+#define WM_SYSCOLORCHANGE 0x002b
+#define WM_SYSVALUECHANGED 0x002d
+#define WM_APPTERMINATENOTIFY 0x002e
+#define WM_PRESPARAMCHANGED 0x002f
+#define WM_CONTROL 0x0030
+#define WM_VSCROLL 0x0031
+#define WM_HSCROLL 0x0032
+#define WM_INITMENU 0x0033
+#define WM_MENUSELECT 0x0034
+#define WM_MENUEND 0x0035
+#define WM_DRAWITEM 0x0036
+#define WM_MEASUREITEM 0x0037
+#define WM_CONTROLPOINTER 0x0038
+#define WM_QUERYDLGCODE 0x003a
+#define WM_INITDLG 0x003b
+#define WM_SUBSTITUTESTRING 0x003c
+#define WM_MATCHMNEMONIC 0x003d
+#define WM_SAVEAPPLICATION 0x003e
+#define WM_FLASHWINDOW 0x0040
+#define WM_FORMATFRAME 0x0041
+#define WM_UPDATEFRAME 0x0042
+#define WM_FOCUSCHANGE 0x0043
+#define WM_SETBORDERSIZE 0x0044
+#define WM_TRACKFRAME 0x0045
+#define WM_MINMAXFRAME 0x0046
+#define WM_SETICON 0x0047
+#define WM_QUERYICON 0x0048
+#define WM_SETACCELTABLE 0x0049
+#define WM_QUERYACCELTABLE 0x004a
+#define WM_TRANSLATEACCEL 0x004b
+#define WM_QUERYTRACKINFO 0x004c
+#define WM_QUERYBORDERSIZE 0x004d
+#define WM_NEXTMENU 0x004e
+#define WM_ERASEBACKGROUND 0x004f
+#define WM_QUERYFRAMEINFO 0x0050
+#define WM_QUERYFOCUSCHAIN 0x0051
+#define WM_OWNERPOSCHANGE 0x0052
+#define WM_CALCFRAMERECT 0x0053
+#define WM_WINDOWPOSCHANGED 0x0055
+#define WM_ADJUSTFRAMEPOS 0x0056
+#define WM_QUERYFRAMECTLCOUNT 0x0059
+#define WM_QUERYHELPINFO 0x005b
+#define WM_SETHELPINFO 0x005c
+#define WM_ERROR 0x005d
+#define WM_REALIZEPALETTE 0x005e
+#define WM_RENDERFMT 0x0060
+#define WM_RENDERALLFMTS 0x0061
+#define WM_DESTROYCLIPBOARD 0x0062
+#define WM_PAINTCLIPBOARD 0x0063
+#define WM_SIZECLIPBOARD 0x0064
+#define WM_HSCROLLCLIPBOARD 0x0065
+#define WM_VSCROLLCLIPBOARD 0x0066
+#define WM_DRAWCLIPBOARD 0x0067
+#define WM_MOUSEMOVE 0x0070
+#define WM_BUTTON1DOWN 0x0071
+#define WM_BUTTON1UP 0x0072
+#define WM_BUTTON1DBLCLK 0x0073
+#define WM_BUTTON2DOWN 0x0074
+#define WM_BUTTON2UP 0x0075
+#define WM_BUTTON2DBLCLK 0x0076
+#define WM_BUTTON3DOWN 0x0077
+#define WM_BUTTON3UP 0x0078
+#define WM_BUTTON3DBLCLK 0x0079
+#define WM_CHAR 0x007a
+#define WM_VIOCHAR 0x007b
+#define WM_JOURNALNOTIFY 0x007c
+#define WM_MOUSEFIRST 0x0070
+#define WM_MOUSELAST 0x0079
+#define WM_BUTTONCLICKFIRST 0x0071
+#define WM_BUTTONCLICKLAST 0x0079
+#define WM_DDE_FIRST 0x00a0
+#define WM_QUERYCONVERTPOS 0x00b0
+#define WM_CHORD 0x0410
+#define WM_BUTTON1MOTIONSTART 0x0411
+#define WM_BUTTON1MOTIONEND 0x0412
+#define WM_BUTTON1CLICK 0x0413
+#define WM_BUTTON2MOTIONSTART 0x0414
+#define WM_BUTTON2MOTIONEND 0x0415
+#define WM_BUTTON2CLICK 0x0416
+#define WM_BUTTON3MOTIONSTART 0x0417
+#define WM_BUTTON3MOTIONEND 0x0418
+#define WM_BUTTON3CLICK 0x0419
+#define WM_BEGINDRAG 0x0420
+#define WM_ENDDRAG 0x0421
+#define WM_SINGLESELECT 0x0422
+#define WM_OPEN 0x0423
+#define WM_CONTEXTMENU 0x0424
+#define WM_CONTEXTHELP 0x0425
+#define WM_TEXTEDIT 0x0426
+#define WM_BEGINSELECT 0x0427
+#define WM_ENDSELECT 0x0428
+#define WM_HELPBASE 0x0f00
+#define WM_HELPTOP 0x0fff
+#define WM_USER 0x1000
+
+PM_EXTERN_C_END
+
+#endif
