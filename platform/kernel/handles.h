@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "kernel/lock.h"
 
@@ -61,7 +62,9 @@ struct SlotTable {
       Slot& s = slots[i];
       if (s.inUse) continue;
       s.seq.fetch_add(1);
-      s.value = T{};
+      // Records may hold atomics (futex words), so they are rebuilt rather than assigned.
+      s.value.~T();
+      new (&s.value) T{};
       s.inUse = 1;
       s.seq.fetch_add(1);
       ++used;

@@ -23,10 +23,13 @@ bool ThreadAlive(uint32_t ordinal);
 // first thing the new thread does.
 uint32_t ReserveThreadOrdinal();
 void AdoptThreadOrdinal(uint32_t ordinal);
+// Gives back a reserved ordinal whose thread could not be started.
+void CancelThreadOrdinal(uint32_t ordinal);
 // Marks the calling thread ended (also done by its thread-local destructor).
 void EndCurrentThread();
 // Blocks until the thread with `ordinal` ended or the deadline in ms passes (UINT32_MAX: never).
-// NO_ERROR, ERROR_INVALID_THREADID or ERROR_THREAD_NOT_TERMINATED; ordinal 0 waits for any.
+// NO_ERROR, ERROR_INVALID_THREADID or ERROR_THREAD_NOT_TERMINATED; ordinal 0 waits for any
+// thread but the caller and reports each ended thread once (not one that a wait reported).
 uint32_t WaitThreadOrdinal(uint32_t* ordinal, uint32_t timeoutMs);
 
 }  // namespace pm

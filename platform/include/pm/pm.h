@@ -7,5 +7,8 @@
 #include <pm/pmdos.h>
 #include <pm/pmemu.h>
 #include <pm/pmwin.h>
+#include <pm/pmgpi.h>
+#include <pm/pminput.h>
+#include <pm/pmshl.h>
 
 #endif

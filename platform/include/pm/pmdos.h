@@ -145,6 +145,7 @@ APIRET APIENTRY DosExitList(ULONG ordercode, PFNEXITLIST pfn);
 APIRET APIENTRY DosScanEnv(PCSZ pszName, PCSZ *ppszValue);
 
 /* ---- Modules ---- */
+
 APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);
 APIRET APIENTRY DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch);
 APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod);

@@ -19,6 +19,7 @@ typedef ULONG ATOM;
 typedef ULONG ERRORID;
 typedef HAB *PHAB;
 typedef HWND *PHWND;
+typedef CHAR *PCH;
 
 typedef void *MPARAM;
 typedef MPARAM *PMPARAM;
@@ -96,6 +97,382 @@ typedef struct _QMSG {
 #define WC_SLIDER ((PSZ)(ULONG_PTR)0xffff0026UL)
 #define WC_VALUESET ((PSZ)(ULONG_PTR)0xffff0027UL)
 #define WC_NOTEBOOK ((PSZ)(ULONG_PTR)0xffff0028UL)
+
+/* ---- Anchor blocks, errors, system values ---- */
+#include <pm/pmwinerr.h>
+
+typedef struct _ERRINFO {
+  ULONG cbFixedErrInfo;
+  ERRORID idError;
+  ULONG cDetailLevel;
+  ULONG offaoffszMsg;
+  ULONG offBinaryData;
+} ERRINFO, *PERRINFO;
+
+HAB APIENTRY WinInitialize(ULONG flOptions);
+BOOL APIENTRY WinTerminate(HAB hab);
+HAB APIENTRY WinQueryAnchorBlock(HWND hwnd);
+ERRORID APIENTRY WinGetLastError(HAB hab);
+PERRINFO APIENTRY WinGetErrorInfo(HAB hab);
+BOOL APIENTRY WinFreeErrorInfo(PERRINFO perrinfo);
+ULONG APIENTRY WinGetCurrentTime(HAB hab);
+
+#define SV_SWAPBUTTON 0
+#define SV_DBLCLKTIME 1
+#define SV_CXDBLCLK 2
+#define SV_CYDBLCLK 3
+#define SV_CXSIZEBORDER 4
+#define SV_CYSIZEBORDER 5
+#define SV_ALARM 6
+#define SV_CURSORRATE 9
+#define SV_FIRSTSCROLLRATE 10
+#define SV_SCROLLRATE 11
+#define SV_NUMBEREDLISTS 12
+#define SV_WARNINGFREQ 13
+#define SV_NOTEFREQ 14
+#define SV_ERRORFREQ 15
+#define SV_WARNINGDURATION 16
+#define SV_NOTEDURATION 17
+#define SV_ERRORDURATION 18
+#define SV_CXSCREEN 20
+#define SV_CYSCREEN 21
+#define SV_CXVSCROLL 22
+#define SV_CYHSCROLL 23
+#define SV_CYVSCROLLARROW 24
+#define SV_CXHSCROLLARROW 25
+#define SV_CXBORDER 26
+#define SV_CYBORDER 27
+#define SV_CXDLGFRAME 28
+#define SV_CYDLGFRAME 29
+#define SV_CYTITLEBAR 30
+#define SV_CYVSLIDER 31
+#define SV_CXHSLIDER 32
+#define SV_CXMINMAXBUTTON 33
+#define SV_CYMINMAXBUTTON 34
+#define SV_CYMENU 35
+#define SV_CXFULLSCREEN 36
+#define SV_CYFULLSCREEN 37
+#define SV_CXICON 38
+#define SV_CYICON 39
+#define SV_CXPOINTER 40
+#define SV_CYPOINTER 41
+#define SV_DEBUG 42
+#define SV_CMOUSEBUTTONS 43
+#define SV_CPOINTERBUTTONS 43
+#define SV_POINTERLEVEL 44
+#define SV_CURSORLEVEL 45
+#define SV_TRACKRECTLEVEL 46
+#define SV_CTIMERS 47
+#define SV_MOUSEPRESENT 48
+#define SV_CXBYTEALIGN 49
+#define SV_CXALIGN 49
+#define SV_CYBYTEALIGN 50
+#define SV_CYALIGN 50
+#define SV_NOTRESERVED 56
+#define SV_EXTRAKEYBEEP 57
+#define SV_SETLIGHTS 58
+#define SV_INSERTMODE 59
+#define SV_MENUROLLDOWNDELAY 64
+#define SV_MENUROLLUPDELAY 65
+#define SV_ALTMNEMONIC 66
+#define SV_TASKLISTMOUSEACCESS 67
+#define SV_CSYSVALUES 68
+
+LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+
+#define WA_WARNING 0
+#define WA_NOTE 1
+#define WA_ERROR 2
+BOOL APIENTRY WinAlarm(HWND hwndDesktop, ULONG rgfType);
+
+/* ---- Message queues ---- */
+typedef struct _MQINFO {
+  ULONG cb;
+  PID pid;
+  TID tid;
+  ULONG cmsgs;
+  PVOID pReserved;
+} MQINFO, *PMQINFO;
+
+HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG cmsg);
+BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq);
+BOOL APIENTRY WinQueryQueueInfo(HMQ hmq, PMQINFO pmqi, ULONG cbCopy);
+
+#define QS_KEY 0x0001
+#define QS_MOUSEBUTTON 0x0002
+#define QS_MOUSEMOVE 0x0004
+#define QS_MOUSE 0x0006
+#define QS_TIMER 0x0008
+#define QS_PAINT 0x0010
+#define QS_POSTMSG 0x0020
+#define QS_SEM1 0x0040
+#define QS_SEM2 0x0080
+#define QS_SEM3 0x0100
+#define QS_SEM4 0x0200
+#define QS_SENDMSG 0x0400
+#define QS_MSGINPUT 0x0800
+
+#define PM_REMOVE 0x0001
+#define PM_NOREMOVE 0x0000
+
+BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
+                        ULONG msgFilterLast);
+BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst,
+                         ULONG msgFilterLast, ULONG fl);
+MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg);
+BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+BOOL APIENTRY WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+ULONG APIENTRY WinQueryQueueStatus(HWND hwndDesktop);
+BOOL APIENTRY WinWaitMsg(HAB hab, ULONG msgFirst, ULONG msgLast);
+BOOL APIENTRY WinInSendMsg(HAB hab);
+ULONG APIENTRY WinQueryMsgPos(HAB hab, PPOINTL pptl);
+ULONG APIENTRY WinQueryMsgTime(HAB hab);
+
+#define BMSG_POST 0x0000
+#define BMSG_SEND 0x0001
+#define BMSG_POSTQUEUE 0x0002
+#define BMSG_DESCENDANTS 0x0004
+#define BMSG_FRAMEONLY 0x0008
+BOOL APIENTRY WinBroadcastMsg(HWND hwndParent, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG rgf);
+
+/* ---- Classes ---- */
+#define CS_MOVENOTIFY 0x00000001L
+#define CS_SIZEREDRAW 0x00000004L
+#define CS_HITTEST 0x00000008L
+#define CS_PUBLIC 0x00000010L
+#define CS_FRAME 0x00000020L
+#define CS_CLIPCHILDREN 0x20000000L
+#define CS_CLIPSIBLINGS 0x10000000L
+#define CS_PARENTCLIP 0x08000000L
+#define CS_SAVEBITS 0x04000000L
+#define CS_SYNCPAINT 0x02000000L
+
+typedef struct _CLASSINFO {
+  ULONG flClassStyle;
+  PFNWP pfnWindowProc;
+  ULONG cbWindowData;
+} CLASSINFO, *PCLASSINFO;
+
+BOOL APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle,
+                               ULONG cbWindowData);
+BOOL APIENTRY WinQueryClassInfo(HAB hab, PCSZ pszClassName, PCLASSINFO pClassInfo);
+LONG APIENTRY WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch);
+
+/* ---- Windows ---- */
+#define WS_VISIBLE 0x80000000L
+#define WS_DISABLED 0x40000000L
+#define WS_CLIPCHILDREN 0x20000000L
+#define WS_CLIPSIBLINGS 0x10000000L
+#define WS_PARENTCLIP 0x08000000L
+#define WS_SAVEBITS 0x04000000L
+#define WS_SYNCPAINT 0x02000000L
+#define WS_MINIMIZED 0x01000000L
+#define WS_MAXIMIZED 0x00800000L
+#define WS_ANIMATE 0x00400000L
+#define WS_GROUP 0x00010000L
+#define WS_TABSTOP 0x00020000L
+#define WS_MULTISELECT 0x00040000L
+
+typedef struct _PARAM {
+  ULONG id;
+  ULONG cb;
+  BYTE ab[1];
+} PARAM, *PPARAM;
+
+typedef struct _PRESPARAMS {
+  ULONG cb; /* bytes of aparam that follow */
+  PARAM aparam[1];
+} PRESPARAMS, *PPRESPARAMS;
+
+typedef struct _CREATESTRUCT {
+  PVOID pPresParams;
+  PVOID pCtlData;
+  ULONG id;
+  HWND hwndInsertBehind;
+  HWND hwndOwner;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  ULONG flStyle;
+  PSZ pszText;
+  PSZ pszClass;
+  HWND hwndParent;
+} CREATESTRUCT, *PCREATESTRUCT;
+
+HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x,
+                              LONG y, LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind,
+                              ULONG id, PVOID pCtlData, PVOID pPresParams);
+BOOL APIENTRY WinDestroyWindow(HWND hwnd);
+BOOL APIENTRY WinIsWindow(HAB hab, HWND hwnd);
+HWND APIENTRY WinQueryDesktopWindow(HAB hab, ULONG hdc);
+HWND APIENTRY WinQueryObjectWindow(HWND hwndDesktop);
+
+#define QW_NEXT 0
+#define QW_PREV 1
+#define QW_TOP 2
+#define QW_BOTTOM 3
+#define QW_OWNER 4
+#define QW_PARENT 5
+#define QW_NEXTTOP 6
+#define QW_PREVTOP 7
+#define QW_FRAMEOWNER 8
+HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd);
+BOOL APIENTRY WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw);
+BOOL APIENTRY WinSetOwner(HWND hwnd, HWND hwndNewOwner);
+BOOL APIENTRY WinIsChild(HWND hwnd, HWND hwndParent);
+HENUM APIENTRY WinBeginEnumWindows(HWND hwnd);
+HWND APIENTRY WinGetNextWindow(HENUM henum);
+BOOL APIENTRY WinEndEnumWindows(HENUM henum);
+HWND APIENTRY WinWindowFromID(HWND hwndParent, ULONG id);
+HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren);
+BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
+
+/* ---- Window words and text ---- */
+#define QWS_USER 0
+#define QWS_ID (-1)
+#define QWS_MIN (-1)
+#define QWL_USER 0
+#define QWL_STYLE (-2)
+#define QWP_PFNWP (-3)
+#define QWL_HMQ (-4)
+#define QWL_RESERVED (-5)
+#define QWL_MIN (-6)
+/* Frame window words. */
+#define QWS_FLAGS 0x0008
+#define QWS_RESULT 0x000a
+#define QWS_XRESTORE 0x000c
+#define QWS_YRESTORE 0x000e
+#define QWS_CXRESTORE 0x0010
+#define QWS_CYRESTORE 0x0012
+#define QWS_XMINIMIZE 0x0014
+#define QWS_YMINIMIZE 0x0016
+#define QWL_HWNDFOCUSSAVE 0x0018
+#define QWL_DEFBUTTON 0x0040
+#define QWL_PSSCBLK 0x0048
+#define QWL_PFEPBLK 0x004c
+#define QWL_PSTATBLK 0x0050
+
+ULONG APIENTRY WinQueryWindowULong(HWND hwnd, LONG index);
+BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul);
+USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, LONG index);
+BOOL APIENTRY WinSetWindowUShort(HWND hwnd, LONG index, USHORT us);
+PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index);
+BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
+BOOL APIENTRY WinSetWindowBits(HWND hwnd, LONG index, ULONG flData, ULONG flMask);
+PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
+
+typedef struct _WNDPARAMS {
+  ULONG fsStatus;
+  ULONG cchText;
+  PSZ pszText;
+  ULONG cbPresParams;
+  PVOID pPresParams;
+  ULONG cbCtlData;
+  PVOID pCtlData;
+} WNDPARAMS, *PWNDPARAMS;
+
+#define WPM_TEXT 0x0001
+#define WPM_CTLDATA 0x0002
+#define WPM_PRESPARAMS 0x0004
+#define WPM_CCHTEXT 0x0008
+#define WPM_CBCTLDATA 0x0010
+#define WPM_CBPRESPARAMS 0x0020
+
+BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText);
+LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer);
+LONG APIENTRY WinQueryWindowTextLength(HWND hwnd);
+
+/* ---- Position and state ---- */
+typedef struct _SWP {
+  ULONG fl;
+  LONG cy;
+  LONG cx;
+  LONG y;
+  LONG x;
+  HWND hwndInsertBehind;
+  HWND hwnd;
+  ULONG ulReserved1;
+  ULONG ulReserved2;
+} SWP, *PSWP;
+
+#define SWP_SIZE 0x0001
+#define SWP_MOVE 0x0002
+#define SWP_ZORDER 0x0004
+#define SWP_SHOW 0x0008
+#define SWP_HIDE 0x0010
+#define SWP_NOREDRAW 0x0020
+#define SWP_NOADJUST 0x0040
+#define SWP_ACTIVATE 0x0080
+#define SWP_DEACTIVATE 0x0100
+#define SWP_EXTSTATECHANGE 0x0200
+#define SWP_MINIMIZE 0x0400
+#define SWP_MAXIMIZE 0x0800
+#define SWP_RESTORE 0x1000
+#define SWP_FOCUSACTIVATE 0x2000
+#define SWP_FOCUSDEACTIVATE 0x4000
+#define SWP_NOAUTOCLOSE 0x8000
+
+#define AWP_MINIMIZED 0x00010000L
+#define AWP_MAXIMIZED 0x00020000L
+#define AWP_RESTORED 0x00040000L
+#define AWP_ACTIVATE 0x00080000L
+#define AWP_DEACTIVATE 0x00100000L
+
+BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy,
+                              ULONG fl);
+BOOL APIENTRY WinSetMultWindowPos(HAB hab, PSWP pswp, ULONG cswp);
+BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp);
+BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
+BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow);
+BOOL APIENTRY WinIsWindowVisible(HWND hwnd);
+BOOL APIENTRY WinIsWindowShowing(HWND hwnd);
+BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable);
+BOOL APIENTRY WinIsWindowEnabled(HWND hwnd);
+
+/* ---- Focus and activation ---- */
+#define FC_NOSETFOCUS 0x0001
+#define FC_NOBRINGTOTOP FC_NOSETFOCUS
+#define FC_NOLOSEFOCUS 0x0002
+#define FC_NOBRINGTOPFIRSTWINDOW FC_NOLOSEFOCUS
+#define FC_NOSETACTIVE 0x0004
+#define FC_NOLOSEACTIVE 0x0008
+#define FC_NOSETSELECTION 0x0010
+#define FC_NOLOSESELECTION 0x0020
+#define QFC_NEXTINCHAIN 0x0001
+#define QFC_ACTIVE 0x0002
+#define QFC_FRAME 0x0003
+#define QFC_SELECTACTIVE 0x0004
+#define QFC_PARTOFCHAIN 0x0005
+
+BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
+BOOL APIENTRY WinFocusChange(HWND hwndDesktop, HWND hwndNewFocus, ULONG flFocusChange);
+HWND APIENTRY WinQueryFocus(HWND hwndDesktop);
+BOOL APIENTRY WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
+HWND APIENTRY WinQueryActiveWindow(HWND hwndDesktop);
+
+/* ---- Window procedures ---- */
+MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+/* ---- Timers ---- */
+#define TID_CURSOR 0xffff
+#define TID_SCROLL 0xfffe
+#define TID_FLASHWINDOW 0xfffd
+#define TID_USERMAX 0x7fff
+ULONG APIENTRY WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+BOOL APIENTRY WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+
+/* ---- Presentation parameters ---- */
+#define QPF_NOINHERIT 0x0001
+#define QPF_ID1COLORINDEX 0x0002
+#define QPF_ID2COLORINDEX 0x0004
+#define QPF_PURERGBCOLOR 0x0008
+#define QPF_VALIDFLAGS 0x000F
+BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
+ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf,
+                                 PVOID pbBuf, ULONG fs);
+BOOL APIENTRY WinRemovePresParam(HWND hwnd, ULONG id);
 
 /* ---- Window messages ---- */
 #define WM_NULL 0x0000

@@ -1,0 +1,11 @@
+/* VIMB, the utility library of the debugging program: the exported functions for any program.
+ * Include this umbrella header; it brings <pm/pm.h> with it. */
+#ifndef VIMB_VIMB_H
+#define VIMB_VIMB_H
+
+#include <pm/pm.h>
+#include <vimb/vimbctl.h>
+#include <vimb/vimbstyle.h>
+#include <vimb/vimbtrace.h>
+
+#endif

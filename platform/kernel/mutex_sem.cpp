@@ -1,0 +1,109 @@
+// The mutex semaphore calls (DosCreateMutexSem ... DosQueryMutexSem) over the semaphore table
+// and the mutex core.
+#include <pm/pmdos.h>
+
+#include "kernel/desktop.h"
+#include "kernel/lock.h"
+#include "kernel/semaphores.h"
+
+using namespace pm;
+
+namespace {
+
+struct Waiting {
+  HMTX handle;
+  const MutexSemRecord* record;
+};
+
+bool StillOpen(const void* context) {
+  auto* w = static_cast<const Waiting*>(context);
+  return sem::Usable(Semaphores().mutexes, w->handle) == w->record;
+}
+
+// A close must not leave a thread of the process owning a semaphore the process no longer has
+// open, nor drop the calling thread's own ownership.
+bool OwnedHere(uint32_t handle, bool lastOfProcess) {
+  PM_ASSERT_LOCKED();
+  const MutexSemRecord* r = Semaphores().mutexes.Find(handle);
+  uint32_t owner = r ? r->core.owner.load() : 0;
+  if (owner == 0) return false;
+  if ((owner & ~kOwnerContended) == SelfOwnerId()) return true;
+  return lastOfProcess && OwnerSlot(owner) == SelfSlot();
+}
+
+const char* NameOrNull(PCSZ name) {
+  return name && *name ? name : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+APIRET APIENTRY DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL fState) {
+  if (!phmtx) return ERROR_INVALID_PARAMETER;
+  if (!EnsureDesktop()) return ERROR_NOT_READY;
+  uint32_t owner = fState ? SelfOwnerId() : 0;
+  if (fState && owner == 0) return ERROR_INVALID_HANDLE;
+  // Held across creation so that nobody can open the new semaphore before it is owned.
+  ArenaLock lock;
+  HMTX h = 0;
+  uint32_t rc = sem::Create(sem::Kind::kMutex, NameOrNull(pszName), flAttr, &h);
+  if (rc != NO_ERROR) return rc;
+  if (fState) {
+    MutexCore& core = Semaphores().mutexes.Find(h)->core;
+    core.count.store(1);
+    core.owner.store(owner);
+  }
+  *phmtx = h;
+  return NO_ERROR;
+}
+
+APIRET APIENTRY DosOpenMutexSem(PCSZ pszName, PHMTX phmtx) {
+  if (!phmtx) return ERROR_INVALID_PARAMETER;
+  if (!EnsureDesktop()) return ERROR_NOT_READY;
+  HMTX h = *phmtx;
+  uint32_t rc = sem::Open(sem::Kind::kMutex, NameOrNull(pszName), &h);
+  if (rc == NO_ERROR) *phmtx = h;
+  return rc;
+}
+
+APIRET APIENTRY DosCloseMutexSem(HMTX hmtx) {
+  if (!EnsureDesktop()) return ERROR_INVALID_HANDLE;
+  return sem::Close(sem::Kind::kMutex, hmtx, OwnedHere);
+}
+
+APIRET APIENTRY DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout) {
+  if (!EnsureDesktop()) return ERROR_INVALID_HANDLE;
+  MutexSemRecord* r = sem::Usable(Semaphores().mutexes, hmtx);
+  if (!r) return ERROR_INVALID_HANDLE;
+  Waiting waiting{hmtx, r};
+  return MutexCoreRequest(r->core, ulTimeout, StillOpen, &waiting);
+}
+
+APIRET APIENTRY DosReleaseMutexSem(HMTX hmtx) {
+  if (!EnsureDesktop()) return ERROR_INVALID_HANDLE;
+  MutexSemRecord* r = sem::Usable(Semaphores().mutexes, hmtx);
+  if (!r) return ERROR_INVALID_HANDLE;
+  return MutexCoreRelease(r->core);
+}
+
+APIRET APIENTRY DosQueryMutexSem(HMTX hmtx, PPID ppid, PTID ptid, PULONG pulCount) {
+  if (!ppid || !ptid || !pulCount) return ERROR_INVALID_PARAMETER;
+  if (!EnsureDesktop()) return ERROR_INVALID_HANDLE;
+  MutexSemRecord* r = sem::Usable(Semaphores().mutexes, hmtx);
+  if (!r) return ERROR_INVALID_HANDLE;
+  uint32_t owner = r->core.owner.load();
+  uint32_t slot = owner ? OwnerSlot(owner) : kNoProcess;
+  if (slot >= kMaxProcesses) {
+    *ppid = 0;
+    *ptid = 0;
+    *pulCount = 0;
+    return r->core.ownerDied.load() ? ERROR_SEM_OWNER_DIED : NO_ERROR;
+  }
+  *ppid = PID(Root<ProcessTable>(ArenaRoot::kProcesses).entries[slot].pid);
+  *ptid = OwnerOrdinal(owner);
+  *pulCount = r->core.count.load();
+  return NO_ERROR;
+}
+
+}  // extern "C"

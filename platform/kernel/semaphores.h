@@ -1,0 +1,165 @@
+// Mutex and event semaphores of the desktop (the DosXxxMutexSem and DosXxxEventSem calls): their
+// records in the arena, the per-process open counts that a dead process gives back, and the
+// owner-word mutex core that the kernel's own cross-process locks (the module loader) share.
+// Programs use the DOS calls; only the platform calls the functions below.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include <pm/pmtypes.h>
+
+#include "kernel/arena.h"
+#include "kernel/futex.h"
+#include "kernel/handles.h"
+#include "kernel/process_table.h"
+
+namespace pm {
+
+// An atomic that a SlotTable can value-initialise and copy: assignment copies the value. Only
+// for arena records whose fields are otherwise accessed atomically. The copy is relaxed: a
+// table fills a record under the lock and publishes it with the slot's sequence number.
+template <class T>
+struct ArenaAtomic : std::atomic<T> {
+  ArenaAtomic() : std::atomic<T>(T{}) {}
+  ArenaAtomic(const ArenaAtomic& other) : std::atomic<T>(other.load(std::memory_order_relaxed)) {}
+  ArenaAtomic& operator=(const ArenaAtomic& other) {
+    this->store(other.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+  }
+};
+
+// ---- The mutex core: a recursive, cross-process mutex whose owner is a thread ----
+//
+// The owner word is 0 when the mutex is free; otherwise it holds the owner's process slot plus 1
+// (bits 24-30), its thread ordinal (bits 0-23) and bit 31 when somebody may be waiting. A
+// request and release without contention is one compare-and-swap each, without the arena lock.
+// A slot is handed to another process only after the cleanup of its previous process released
+// every ownership, so the slot in the word always names the owner's own entry.
+inline constexpr uint32_t kOwnerContended = 0x80000000u;
+inline constexpr uint32_t kOwnerOrdinalMask = 0x00FFFFFFu;
+inline constexpr uint32_t kMaxMutexRequests = 0xFFFF;
+
+struct MutexCore {
+  ArenaAtomic<uint32_t> owner;      // the futex word
+  ArenaAtomic<uint32_t> count;      // requests of the owner; changed only by the owner
+  ArenaAtomic<uint32_t> ownerDied;  // the last owner ended while owning it
+};
+
+// Owner word of the calling thread, or 0 before the process joined its desktop (or when the
+// thread's ordinal does not fit the word).
+uint32_t SelfOwnerId();
+inline uint32_t OwnerSlot(uint32_t owner) {
+  return ((owner >> 24) & 0x7F) - 1;
+}
+inline uint32_t OwnerOrdinal(uint32_t owner) {
+  return owner & kOwnerOrdinalMask;
+}
+
+// Called by a waiter after every wake-up; false ends the wait with ERROR_INVALID_HANDLE (the
+// semaphore was closed meanwhile).
+using StillValid = bool (*)(const void* context);
+
+// Requests the mutex for the calling thread (recursively), waiting at most `timeoutMs` (OS/2's
+// SEM_INDEFINITE_WAIT and SEM_IMMEDIATE_RETURN apply). NO_ERROR, ERROR_SEM_OWNER_DIED (the
+// caller owns it now), ERROR_TIMEOUT, ERROR_INTERRUPT (the desktop ended),
+// ERROR_TOO_MANY_SEM_REQUESTS, or ERROR_INVALID_HANDLE from `stillValid`. Waits, so it must not
+// be called with the arena lock held unless the timeout is SEM_IMMEDIATE_RETURN.
+uint32_t MutexCoreRequest(MutexCore& m, uint32_t timeoutMs, StillValid stillValid = nullptr,
+                          const void* context = nullptr);
+// NO_ERROR, or ERROR_NOT_OWNER when the calling thread does not own it.
+uint32_t MutexCoreRelease(MutexCore& m);
+// Frees the mutex if a thread of process `slot` owns it, handing ERROR_SEM_OWNER_DIED to the
+// next requester. Lock held.
+void MutexCoreReleaseOwnedBy(MutexCore& m, uint32_t slot);
+// Frees the mutex and wakes every waiter, for a record that is being destroyed. Lock held.
+void MutexCoreWakeAll(MutexCore& m);
+
+// ---- Semaphore records ----
+inline constexpr size_t kMaxMutexSems = 1024;
+inline constexpr size_t kMaxEventSems = 1024;
+inline constexpr size_t kSemNameBuckets = 256;
+inline constexpr uint32_t kMaxSemOpens = 0xFFFF;
+inline constexpr uint32_t kMaxEventPosts = 0xFFFF;
+// "\SEM32\" and at least one more character; the terminating zero counts towards CCHMAXPATH.
+inline constexpr size_t kSemNameMax = CCHMAXPATH;
+
+// What mutex and event semaphores have in common: name, sharing and who has it open.
+struct SemCommon {
+  char name[kSemNameMax];  // upper case with '\' separators; empty when unnamed
+  uint32_t nameHash;
+  uint32_t nextNamed;  // index + 1 of the next record in the same name bucket, 0 at the end
+  uint32_t shared;     // named or DC_SEM_SHARED; a private one is used only by its creator
+  uint32_t creatorSlot;
+  ArenaAtomic<uint16_t> opens[kMaxProcesses];  // per process table slot
+};
+
+struct MutexSemRecord {
+  SemCommon common;
+  MutexCore core;
+};
+
+struct EventSemRecord {
+  SemCommon common;
+  ArenaAtomic<uint32_t> postCount;
+  ArenaAtomic<uint32_t> postSeq;                 // the futex word: bumped by every post
+  ArenaAtomic<uint16_t> waiters[kMaxProcesses];  // waiting threads per process slot
+};
+
+// The root record (ArenaRoot::kSemaphores). Created, opened and closed under the arena lock;
+// requests, releases, posts and waits touch only the atomic fields of a record.
+struct SemaphoreTable {
+  SlotTable<MutexSemRecord, kMaxMutexSems, HandleKind::kMutexSem> mutexes;
+  SlotTable<EventSemRecord, kMaxEventSems, HandleKind::kEventSem> events;
+  uint32_t mutexBuckets[kSemNameBuckets];  // index + 1 of the first named record, 0 when empty
+  uint32_t eventBuckets[kSemNameBuckets];
+};
+
+inline SemaphoreTable& Semaphores() {
+  return Root<SemaphoreTable>(ArenaRoot::kSemaphores);
+}
+
+// Sums the open counts of a record.
+uint32_t TotalOpens(const SemCommon& common);
+
+// How many semaphores of each kind exist in the desktop, for tests and tools. Takes the lock.
+struct SemaphoreCounts {
+  uint32_t mutexes;
+  uint32_t events;
+};
+SemaphoreCounts CountSemaphores();
+
+// The part of create, open and close that mutex and event semaphores share. Each takes the
+// arena lock (it may already be held, so that a caller can finish a new record under it).
+namespace sem {
+
+enum class Kind { kMutex, kEvent };
+
+// Creates a record with one open by the calling process. NO_ERROR, ERROR_INVALID_NAME,
+// ERROR_INVALID_PARAMETER (unknown attribute bits), ERROR_DUPLICATE_NAME or
+// ERROR_TOO_MANY_HANDLES.
+uint32_t Create(Kind kind, const char* name, uint32_t attributes, uint32_t* handle);
+// Opens by name (name not null) or by handle (name null, *handle given). NO_ERROR,
+// ERROR_INVALID_NAME, ERROR_SEM_NOT_FOUND, ERROR_INVALID_HANDLE or ERROR_TOO_MANY_OPENS.
+uint32_t Open(Kind kind, const char* name, uint32_t* handle);
+// Says whether a close must be refused with ERROR_SEM_BUSY; `lastOfProcess` is true when the
+// close would drop the calling process's last open. Lock held.
+using BusyCheck = bool (*)(uint32_t handle, bool lastOfProcess);
+// Drops one open of the calling process; the record goes when its last open in the desktop is
+// closed. NO_ERROR, ERROR_INVALID_HANDLE or ERROR_SEM_BUSY.
+uint32_t Close(Kind kind, uint32_t handle, BusyCheck busy);
+
+// The record of `handle` when the calling process may use it (it has it open), or nullptr.
+// Reading the atomic fields needs no lock.
+template <class Table>
+auto* Usable(Table& table, uint32_t handle) {
+  auto* record = table.Find(handle);
+  uint32_t self = SelfSlot();
+  if (!record || self >= kMaxProcesses || record->common.opens[self].load() == 0)
+    return decltype(record){};
+  return record;
+}
+
+}  // namespace sem
+}  // namespace pm

@@ -1,0 +1,84 @@
+// Shared internals of the window system: the calling thread's state, errors, record lookups and
+// the one place where window procedures are called. Functions marked "lock held" need the arena
+// lock; the others must be called without it.
+#pragma once
+
+#include <pm/pmwin.h>
+
+#include <vector>
+
+#include "win/records.h"
+
+namespace pm::win {
+
+struct ThreadState {
+  uint64_t desktopGeneration = 0;  // the state below belongs to this desktop
+  HAB hab = 0;
+  HMQ hmq = 0;
+  ERRORID errorWithoutAnchor = 0;
+  int procDepth = 0;              // window procedures running on this thread, nested
+  int sendDepth = 0;              // sent messages from other threads being processed, nested
+  bool fromOtherProcess = false;  // the message being processed was sent by another process
+  bool nextCallForeign = false;   // set by the receiver of a send just before it calls the window
+  bool threadKnown = false;       // `thread` holds CurrentThread() for this desktop
+  ThreadId thread;
+};
+
+// The calling thread's state, reset when the process moved to another desktop.
+ThreadState& Self();
+ThreadId CurrentThread();
+
+// Records the PM error of the calling thread (severity "error"); always returns `result`, so a
+// failing call can `return Fail(PMERR_INVALID_HWND, FALSE)`.
+void SetError(ERRORID error);
+template <class T>
+T Fail(ERRORID error, T result) {
+  SetError(error);
+  return result;
+}
+
+// Joins the desktop and checks that the window system is up; sets an error otherwise.
+bool Ready();
+
+// Lock held. Resolves HWND_DESKTOP and HWND_OBJECT; nullptr for anything that is not a live
+// window (a random, stale or destroyed handle).
+WindowRecord* FindWindow(HWND hwnd);
+HWND Resolve(HWND hwnd);
+QueueRecord* FindQueue(HMQ hmq);
+AnchorRecord* FindAnchor(HAB hab);
+// The calling thread's queue record, or nullptr. Lock held.
+QueueRecord* CurrentQueue();
+ClassRecord& ClassOf(const WindowRecord& w);
+
+// True when the window belongs to the calling thread. Lock held.
+bool OwnedByCaller(const WindowRecord& w);
+
+// The anchor block `hab` when it belongs to the calling thread, else nullptr. Lock held.
+AnchorRecord* CallerAnchor(HAB hab);
+
+// True for the handles that name the desktop window: HWND_DESKTOP and its real handle. Calls
+// that take "hwndDesktop" accept nothing else. Lock held.
+bool IsDesktopHandle(HWND hwnd);
+
+// Calls the window's procedure on this thread (the window must belong to it); 0 when the
+// window is gone or nesting ran too deep. Lock not held.
+MRESULT CallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Wakes the thread waiting on the queue when it cares about `bits`. Lock held.
+void WakeQueue(QueueRecord& q, uint32_t bits);
+
+// Sends a message to any window: directly on the owner thread, else through its queue.
+MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// The children of a window, front to back, copied out under the lock.
+std::vector<HWND> ChildrenOf(HWND parent);
+
+// True when a pointer parameter of the message being processed may be used for `bytes`: always
+// for messages of this process, and only inside the desktop arena for messages sent by another
+// process (anything else is an address in the sender's memory).
+bool ParamPointerUsable(const void* p, size_t bytes);
+
+// Nesting cap of window procedures and sends on one thread.
+inline constexpr int kMaxProcDepth = 200;
+
+}  // namespace pm::win

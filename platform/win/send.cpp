@@ -1,0 +1,164 @@
+// Sending messages: a direct call on the window's own thread, otherwise a send record queued for
+// the owner thread while the sender waits for the reply and handles what is sent to it.
+#include "win/send.h"
+
+#include "kernel/desktop.h"
+#include "kernel/futex.h"
+#include "kernel/lock.h"
+#include "win/core.h"
+#include "win/queue.h"
+
+using namespace pm;
+using namespace pm::win;
+
+namespace pm::win {
+
+SendRecord* TakePendingSend(QueueRecord& q) {
+  PM_ASSERT_LOCKED();
+  for (SendRecord* rec = q.sendHead; rec; rec = rec->next) {
+    if (rec->state.load() != uint32_t(SendState::kPending)) continue;
+    rec->state.store(uint32_t(SendState::kProcessing));
+    return rec;
+  }
+  return nullptr;
+}
+
+void ProcessSend(SendRecord* rec) {
+  PM_ASSERT_UNLOCKED();
+  HWND hwnd;
+  ULONG msg;
+  MPARAM mp1, mp2;
+  bool foreign;
+  bool windowAlive;
+  {
+    ArenaLock lock;
+    hwnd = rec->hwnd;
+    msg = rec->msg;
+    mp1 = rec->mp1;
+    mp2 = rec->mp2;
+    foreign = rec->fromProcessSlot != SelfSlot();
+    WindowRecord* w = FindWindow(hwnd);
+    windowAlive = w && OwnedByCaller(*w);
+  }
+  MRESULT result = nullptr;
+  // A message for a window destroyed since it was sent is answered with 0; calling would only
+  // leave an error behind on this thread, which did nothing wrong.
+  if (windowAlive) {
+    ThreadState& self = Self();
+    ++self.sendDepth;
+    self.nextCallForeign = foreign;
+    result = CallWindowProc(hwnd, msg, mp1, mp2);
+    --Self().sendDepth;
+  }
+  ArenaLock lock;
+  // Take the record off the queue it waited in, then answer. When it is no longer there, the
+  // queue was destroyed meanwhile and its sender was answered (and may have freed the record).
+  QueueRecord* q = CurrentQueue();
+  if (!q) return;
+  SendRecord** link = &q->sendHead;
+  SendRecord* prev = nullptr;
+  while (*link && *link != rec) {
+    prev = *link;
+    link = &(*link)->next;
+  }
+  if (*link != rec) return;
+  *link = rec->next;
+  if (q->sendTail == rec) q->sendTail = prev;
+  rec->next = nullptr;
+  ReplySend(rec, result);
+}
+
+MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  PM_ASSERT_UNLOCKED();
+  SendRecord* rec = nullptr;
+  bool direct = false;
+  {
+    ArenaLock lock;
+    WindowRecord* w = FindWindow(hwnd);
+    if (!w) return Fail(PMERR_INVALID_HWND, MRESULT(nullptr));
+    hwnd = w->self;
+    if (OwnedByCaller(*w)) {
+      direct = true;
+    } else {
+      // Once the desktop has ended nobody answers any more.
+      if (DesktopEnded()) return nullptr;
+      QueueRecord* target = FindQueue(w->queue);
+      if (!target || target->destroying) return Fail(PMERR_INVALID_HMQ, MRESULT(nullptr));
+      if (Self().sendDepth + Self().procDepth >= kMaxProcDepth)
+        return Fail(PMERR_NESTING_TOO_DEEP, MRESULT(nullptr));
+      rec = ArenaNew<SendRecord>();
+      if (!rec) return Fail(PMERR_NO_SPACE, MRESULT(nullptr));
+      rec->hwnd = hwnd;
+      rec->msg = msg;
+      rec->mp1 = mp1;
+      rec->mp2 = mp2;
+      QueueRecord* mine = CurrentQueue();
+      rec->fromQueue = mine ? Self().hmq : 0;
+      rec->fromProcessSlot = SelfSlot();
+      rec->state.store(uint32_t(SendState::kPending));
+      if (target->sendTail)
+        target->sendTail->next = rec;
+      else
+        target->sendHead = rec;
+      target->sendTail = rec;
+      WakeQueue(*target, QS_SENDMSG);
+    }
+  }
+  if (direct) return CallWindowProc(hwnd, msg, mp1, mp2);
+
+  for (;;) {
+    SendRecord* incoming = nullptr;
+    const std::atomic<uint32_t>* word;
+    uint32_t seen;
+    {
+      ArenaLock lock;
+      auto state = SendState(rec->state.load());
+      if (state == SendState::kReplied || state == SendState::kFailed) {
+        MRESULT result = rec->result;
+        ArenaFree(rec);
+        return result;
+      }
+      QueueRecord* mine = CurrentQueue();
+      if (mine) incoming = TakePendingSend(*mine);
+      if (!incoming) {
+        if (mine) {
+          word = &mine->wake;
+          mine->waitMask = QS_SENDMSG | kWakeReply | kWakeQuit;
+        } else {
+          word = &rec->done;
+        }
+        seen = word->load();
+      }
+    }
+    if (incoming) {
+      // Another thread sends to us while we wait: answer it, or the two would wait for ever.
+      ProcessSend(incoming);
+      continue;
+    }
+    WaitWord(*word, seen, Deadline::Never());
+    if (DesktopEnded()) {
+      ArenaLock lock;
+      auto state = SendState(rec->state.load());
+      if (state == SendState::kReplied || state == SendState::kFailed) continue;
+      // The receiver may still hold the record; it frees an abandoned one when it answers.
+      rec->state.store(uint32_t(SendState::kAbandoned));
+      return nullptr;
+    }
+  }
+}
+
+}  // namespace pm::win
+
+extern "C" {
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (!Ready()) return nullptr;
+  return SendMessage(hwnd, msg, mp1, mp2);
+}
+
+BOOL WinInSendMsg(HAB) {
+  if (!Ready()) return FALSE;
+  return Self().sendDepth > 0;
+}
+
+}  // extern "C"
