@@ -44,7 +44,8 @@ struct SystemQueue {
   // Events accepted and events the router has finished with; equal when the router is idle.
   std::atomic<uint32_t> accepted;
   std::atomic<uint32_t> completed;
-  // Non-zero while the router works on an event or a played message.
+  // Non-zero while the router works on a message from a playback hook (events from the ring
+  // are told by the two counters above).
   std::atomic<uint32_t> busy;
   // Bumped on every step of the router, for EmuWaitInputIdle.
   std::atomic<uint32_t> progress;

@@ -2,6 +2,7 @@
 // arrow that WinDefWindowProc sets on WM_MOUSEMOVE, and the pointers of a process that ends.
 #include "input/pointer.h"
 
+#include "input/pointer_image.h"
 #include "kernel/desktop.h"
 #include "kernel/lock.h"
 #include "win/core.h"
@@ -36,6 +37,14 @@ HPOINTER NewRecord(uint32_t systemId, uint32_t ownerSlot, pid_t ownerPid) {
   return h;
 }
 
+// Copies of system pointers share the system's image, which lives as long as the desktop.
+void FreeRecord(PointerTable& table, HPOINTER h) {
+  PM_ASSERT_LOCKED();
+  PointerRecord* r = table.Find(h);
+  if (r && r->systemId == 0) FreePointerImage(r->image);
+  table.Free(h);
+}
+
 // The pointer that WinDefWindowProc shows over a window that does not choose its own.
 void ArrowOnMouseMove(HWND) {
   ArenaLock lock;
@@ -50,7 +59,7 @@ void CleanUpProcess(uint32_t slot, const ProcessEntry& entry) {
     PointerRecord* r = h ? p.table.Find(h) : nullptr;
     if (!r || r->ownerSlot != slot || r->ownerPid != entry.pid) continue;
     if (p.current.load() == h) Show(SystemPointer(SPTR_ARROW));
-    p.table.Free(h);
+    FreeRecord(p.table, h);
   }
 }
 
@@ -65,9 +74,42 @@ struct Registration {
 
 void CreateSystemPointers(PointerState& pointers) {
   PM_ASSERT_LOCKED();
-  for (LONG id = 1; id <= LONG(kLastSysPointer); ++id)
-    if (IsSystemId(id)) pointers.system[id] = NewRecord(uint32_t(id), kNoProcess, 0);
+  for (LONG id = 1; id <= LONG(kLastSysPointer); ++id) {
+    if (!IsSystemId(id)) continue;
+    HPOINTER h = NewRecord(uint32_t(id), kNoProcess, 0);
+    pointers.system[id] = h;
+    const EMUPOINTERRES* shape = SystemPointerShape(id);
+    gfx::Image image;
+    PointerRecord* r = pointers.table.Find(h);
+    if (!r || !shape || !DecodePointerResource(*shape, &image)) continue;
+    r->image = StorePointerImage(image);
+    r->cx = uint32_t(image.width);
+    r->cy = uint32_t(image.height);
+    r->xHotspot = shape->xHotspot;
+    r->yHotspot = shape->yHotspot;
+  }
   pointers.current.store(pointers.system[SPTR_ARROW]);
+}
+
+HPOINTER CreateProcessPointer(const gfx::Image& image, POINTL hotspot, HMODULE module,
+                              ULONG resourceId) {
+  PM_ASSERT_LOCKED();
+  ProcessEntry* self = SelfEntry();
+  HPOINTER h = NewRecord(0, SelfSlot(), self ? self->pid : 0);
+  if (!h) return 0;
+  PointerRecord& r = *Input().pointers.table.Find(h);
+  r.image = StorePointerImage(image);
+  if (!r.image) {
+    Input().pointers.table.Free(h);
+    return 0;
+  }
+  r.cx = uint32_t(image.width);
+  r.cy = uint32_t(image.height);
+  r.xHotspot = hotspot.x;
+  r.yHotspot = hotspot.y;
+  r.module = module;
+  r.resourceId = resourceId;
+  return h;
 }
 
 HPOINTER SystemPointer(LONG id) {
@@ -118,6 +160,10 @@ HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fLoad) {
   ProcessEntry* self = SelfEntry();
   HPOINTER copy = NewRecord(uint32_t(iptr), SelfSlot(), self ? self->pid : 0);
   if (!copy) return win::Fail(PMERR_NO_SPACE, HPOINTER(0));
+  PointerRecord& r = *Input().pointers.table.Find(copy);
+  r = *Input().pointers.table.Find(system);
+  r.ownerSlot = SelfSlot();
+  r.ownerPid = self ? self->pid : 0;
   return copy;
 }
 
@@ -144,7 +190,7 @@ BOOL WinDestroyPointer(HPOINTER hptr) {
   if (!r || r->ownerSlot == kNoProcess || r->ownerSlot != SelfSlot())
     return win::Fail(PMERR_INVALID_HPTR, FALSE);
   if (p.current.load() == hptr) Show(SystemPointer(SPTR_ARROW));
-  p.table.Free(hptr);
+  FreeRecord(p.table, hptr);
   return TRUE;
 }
 

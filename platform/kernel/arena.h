@@ -57,6 +57,7 @@ struct ArenaHeader {
   char name[kDesktopNameMax + 1];
   int32_t screenCx;
   int32_t screenCy;
+  char display[16];  // the frontend the host runs: none, x11 or auto
   uint64_t startNs;  // CLOCK_MONOTONIC at creation: the origin of WinGetCurrentTime
   int32_t hostPid;
   uint64_t hostStartTime;

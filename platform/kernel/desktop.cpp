@@ -49,6 +49,10 @@ std::vector<DesktopHook>& LeaveHooks() {
   static std::vector<DesktopHook> list;
   return list;
 }
+std::vector<DesktopHook>& EndHooks() {
+  static std::vector<DesktopHook> list;
+  return list;
+}
 std::vector<OrderedRootInit>& RootInits() {
   static std::vector<OrderedRootInit> list;
   return list;
@@ -144,8 +148,12 @@ void StopHostServices() {
   gHostThreads.clear();
 }
 
+// The mapping of a desktop this process left stays until it maps the next one: another thread
+// may still be inside a call that checked ArenaMapped() a moment ago, and must not fault.
+size_t gStaleSize = 0;
+
 void Unmap() {
-  if (gSize) munmap(reinterpret_cast<void*>(kArenaAddress), gSize);
+  gStaleSize = gSize;
   if (gFd >= 0) close(gFd);
   gFd = -1;
   gSize = 0;
@@ -162,6 +170,10 @@ void UnlinkIfOurs(const std::string& name) {
 }
 
 bool MapFixed(int fd, size_t size) {
+  if (gStaleSize) {
+    munmap(reinterpret_cast<void*>(kArenaAddress), gStaleSize);
+    gStaleSize = 0;
+  }
   void* p = mmap(reinterpret_cast<void*>(kArenaAddress), size, PROT_READ | PROT_WRITE,
                  MAP_SHARED | MAP_FIXED_NOREPLACE, fd, 0);
   if (p == MAP_FAILED) return false;
@@ -208,6 +220,7 @@ void RegisterHostService(const char* name, HostService service) {
 }
 void RegisterJoinHook(DesktopHook hook) { JoinHooks().push_back(hook); }
 void RegisterLeaveHook(DesktopHook hook) { LeaveHooks().push_back(hook); }
+void RegisterEndHook(DesktopHook hook) { EndHooks().push_back(hook); }
 void RegisterRootInit(int order, RootInit init) {
   auto& list = RootInits();
   list.push_back({order, init});
@@ -222,6 +235,8 @@ uint32_t CreateDesktop(const DesktopOptions& options) {
   if (gMapped.load()) return ERROR_ALREADY_EXISTS;
   std::string name = options.name.empty() ? "embedded-" + std::to_string(getpid()) : options.name;
   if (!ValidDesktopName(name)) return ERROR_INVALID_NAME;
+  if (options.display != "none" && options.display != "x11" && options.display != "auto")
+    return ERROR_INVALID_PARAMETER;
   if (options.screenCx < 64 || options.screenCy < 64 || options.screenCx > 8192 ||
       options.screenCy > 8192)
     return ERROR_INVALID_PARAMETER;
@@ -264,6 +279,7 @@ uint32_t CreateDesktop(const DesktopOptions& options) {
   std::snprintf(h.name, sizeof h.name, "%s", name.c_str());
   h.screenCx = options.screenCx;
   h.screenCy = options.screenCy;
+  std::snprintf(h.display, sizeof h.display, "%s", options.display.c_str());
   h.startNs = MonotonicNs();
   h.hostPid = getpid();
   h.hostStartTime = HostStartTime(getpid());
@@ -374,6 +390,7 @@ void EndDesktop(uint32_t graceMs) {
   ArenaHeader& h = Header();
   h.ended.store(1);
   WakeWord(h.ended);
+  RunHooks(EndHooks());
   auto& table = Root<ProcessTable>(ArenaRoot::kProcesses);
   auto others = [&] {
     int n = 0;
@@ -435,6 +452,9 @@ bool EnsureDesktop() {
     }
   } else {
     DesktopOptions options;
+    // A program started on its own shows its desktop when there is a display to show it on.
+    const char* display = std::getenv("PM_DISPLAY");
+    options.display = display && *display ? display : "auto";
     if (const char* screen = std::getenv("PM_SCREEN")) {
       int cx = 0, cy = 0;
       if (std::sscanf(screen, "%dx%d", &cx, &cy) == 2) {

@@ -16,6 +16,7 @@ struct DesktopOptions {
   int32_t screenCx = 1024;
   int32_t screenCy = 768;
   size_t arenaBytes = kDefaultArenaBytes;
+  std::string display = "none";  // "none", "x11", or "auto" (x11 when DISPLAY is set)
   bool startHostServices = true;
 };
 
@@ -49,6 +50,9 @@ void RegisterHostService(const char* name, HostService service);
 using DesktopHook = void (*)();
 void RegisterJoinHook(DesktopHook hook);
 void RegisterLeaveHook(DesktopHook hook);
+// Called in the host the moment the desktop ends, before it waits for the other processes to
+// leave: subsystems wake whoever waits on words of theirs. Lock not held.
+void RegisterEndHook(DesktopHook hook);
 
 // Called when the desktop is created, to build each subsystem's root record. Lock held.
 using RootInit = void (*)(ArenaHeader& header);

@@ -20,6 +20,7 @@ APIRET EmuCreateDesktop(const EMUDESKTOPOPTIONS* pOptions) {
     if (pOptions->cxScreen) options.screenCx = pOptions->cxScreen;
     if (pOptions->cyScreen) options.screenCy = pOptions->cyScreen;
     if (pOptions->cMegabytes) options.arenaBytes = size_t(pOptions->cMegabytes) << 20;
+    if (pOptions->pszDisplay) options.display = pOptions->pszDisplay;
   }
   return CreateDesktop(options);
 }

@@ -32,10 +32,25 @@ void OnJoin() {
     WaitWord(root.treeGeneration, root.treeGeneration.load(), ready);
 }
 
+// The desktop ended: every thread waiting for a message looks again now rather than at the end of
+// its wait slice, and finds WM_QUIT.
+void OnEnd() {
+  ArenaLock lock;
+  auto& queues = Root().queues;
+  for (size_t i = 0; i < queues.Capacity(); ++i) {
+    HMQ h = queues.HandleAt(i);
+    if (QueueRecord* q = h ? queues.Find(h) : nullptr) {
+      q->wake.fetch_add(1);
+      WakeWord(q->wake);
+    }
+  }
+}
+
 struct Registration {
   Registration() {
     RegisterRootInit(10, InitRoot);
     RegisterJoinHook(OnJoin);
+    RegisterEndHook(OnEnd);
   }
 } gRegistration;
 

@@ -156,8 +156,12 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   return SendMessage(hwnd, msg, mp1, mp2);
 }
 
-BOOL WinInSendMsg(HAB) {
+BOOL WinInSendMsg(HAB hab) {
   if (!Ready()) return FALSE;
+  {
+    ArenaLock lock;
+    if (!CallerAnchor(hab)) return Fail(PMERR_INVALID_HAB, FALSE);
+  }
   return Self().sendDepth > 0;
 }
 

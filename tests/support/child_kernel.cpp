@@ -1,4 +1,5 @@
 // Child commands of the kernel tests.
+#include <pm/pm.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,8 +18,12 @@ PM_CHILD_COMMAND(hold_arena_lock) {
   if (argc > 1 && std::string(argv[1]) == "alloc") {
     pm::Header().heap.seq.fetch_add(1);  // a change begun and never finished
   }
-  std::printf("locked\n");
-  std::fflush(stdout);
+  // Tell the test, through an event it made, while holding the lock (which is re-entrant, so the
+  // semaphore calls do not wait for it).
+  if (argc > 2) {
+    HEV held = 0;
+    if (DosOpenEventSem(argv[2], &held) != NO_ERROR || DosPostEventSem(held) != NO_ERROR) return 4;
+  }
   for (;;) pause();
 }
 

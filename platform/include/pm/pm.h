@@ -10,5 +10,6 @@
 #include <pm/pmgpi.h>
 #include <pm/pminput.h>
 #include <pm/pmshl.h>
+#include <pm/pmres.h>
 
 #endif

@@ -16,6 +16,7 @@ typedef struct _EMUDESKTOPOPTIONS {
   LONG cxScreen;   /* 0: 1024 */
   LONG cyScreen;   /* 0: 768 */
   ULONG cMegabytes; /* size of the arena; 0: the default */
+  PCSZ pszDisplay;  /* "none" (NULL), "x11", or "auto": x11 when DISPLAY is set */
 } EMUDESKTOPOPTIONS, *PEMUDESKTOPOPTIONS;
 
 #define EMU_DESKTOPNAME_MAX 32
@@ -70,6 +71,54 @@ void EmuModuleDetach(const void *pAnchor);
   __attribute__((destructor)) static void EmuModuleDtor_##fn(void) {                    \
     EmuModuleDetach((const void *)&EmuModuleCtor_##fn);                                 \
   }
+
+/* ---- Display, snapshots and pointer images ----
+ * The host of a desktop shows it through a frontend chosen when the desktop is created
+ * (EMUDESKTOPOPTIONS.pszDisplay): none, or an X11 window of the screen's size whose mouse and
+ * keyboard become the desktop's input and which shows the PM pointer. The pointer is drawn by
+ * the frontend over its own copy of the screen, so snapshots never contain it. */
+#include <pm/pmwin.h>
+
+#define EMU_DISPLAY_NONE 0     /* headless: nothing shows the desktop */
+#define EMU_DISPLAY_X11 1      /* an X11 window shows it */
+#define EMU_DISPLAY_STARTING 2 /* the host is still opening its frontend */
+
+typedef struct _EMUDISPLAYINFO {
+  ULONG cb;       /* sizeof(EMUDISPLAYINFO) */
+  ULONG ulKind;   /* EMU_DISPLAY_ */
+  ULONG ulWindow; /* the X11 window that shows the desktop; 0 for none */
+} EMUDISPLAYINFO, *PEMUDISPLAYINFO;
+
+APIRET APIENTRY EmuQueryDisplay(PEMUDISPLAYINFO pInfo);
+/* Waits until the frontend shows everything drawn before the call, and the pointer as it is;
+ * at once without a frontend. NO_ERROR or ERROR_TIMEOUT. */
+APIRET APIENTRY EmuWaitDisplayIdle(ULONG ulTimeoutMs);
+
+/* Writes a PNG file (an OS/2 path) of the whole screen (hwnd NULLHANDLE or HWND_DESKTOP) or of
+ * a window's rectangle on the screen, clipped to the screen, as the framebuffer holds it now.
+ * NO_ERROR; ERROR_INVALID_PARAMETER for no file name; ERROR_INVALID_HANDLE for a handle that is
+ * no window; ERROR_INVALID_DATA for a window without a pel on the screen (empty, outside it, or
+ * not a descendant of the desktop); ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_DISK_FULL
+ * when the file cannot be written; ERROR_NOT_READY without a desktop. */
+APIRET APIENTRY EmuSnapshot(PCSZ pszFile, HWND hwnd);
+
+/* WinDrawPointer flags. */
+#define DP_NORMAL 0x0000
+#define DP_HALFTONED 0x0001
+#define DP_INVERTED 0x0002
+
+/* A pointer of the calling process from pointer resource idres of module hmod (NULLHANDLE: the
+ * program itself), in the text form of EMUPOINTERRES. 0 with PMERR_RESOURCE_NOT_FOUND when
+ * there is none, PMERR_INVALID_RESOURCE_FORMAT when its rows do not decode. */
+HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
+/* A pointer of the calling process from rows in the text form of EMUPOINTERRES (cx and cy at
+ * most 64, the hotspot inside the image); it stands in for WinCreatePointer, which takes a
+ * bitmap. Freed with WinDestroyPointer, or when the process ends. */
+HPOINTER APIENTRY EmuCreatePointerFromRows(HWND hwndDesktop, LONG cx, LONG cy, LONG xHotspot,
+                                           LONG yHotspot, PCSZ pszRows);
+/* Draws a pointer or icon with its lower-left pel at (x, y) of the presentation space:
+ * DP_HALFTONED draws every other pel, DP_INVERTED inverts its colours. */
+BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs);
 
 PM_EXTERN_C_END
 

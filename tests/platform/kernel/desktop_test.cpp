@@ -83,13 +83,12 @@ TEST_F(DesktopTest, ALockHeldByAKilledProcessIsRecoveredWithTheDesktopIntact) {
     ArenaLock lock;
     for (int i = 0; i < 10; ++i) blocks.push_back(ArenaAlloc(1000));
   }
-  pid_t holder = SpawnChild({"hold_arena_lock", "alloc"});
+  const char* heldName = "\\SEM32\\TEST\\LOCKHELD";
+  HEV held = 0;
+  ASSERT_EQ(DosCreateEventSem(heldName, &held, DC_SEM_SHARED, FALSE), NO_ERROR);
+  pid_t holder = SpawnChild({"hold_arena_lock", "alloc", heldName});
   ASSERT_GT(holder, 0);
-  ASSERT_TRUE(WaitUntil([&] {
-    int rc = pthread_mutex_trylock(&Header().lock);
-    if (rc == 0) pthread_mutex_unlock(&Header().lock);
-    return rc == EBUSY;
-  })) << "the child never took the lock";
+  ASSERT_EQ(DosWaitEventSem(held, 10000), NO_ERROR) << "the child never took the lock";
   uint32_t repairsBefore = Header().repairCount;
   kill(holder, SIGKILL);
   WaitChildExit(holder);

@@ -218,6 +218,7 @@ TEST_F(RandomHandles, QueueAnchorAndEnumerationCallsRefuseHandlesThatDoNotExist)
       {"WinPeekMsg", [&](ULONG h) { return !WinPeekMsg(h, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE); },
        PMERR_INVALID_HAB},
       {"WinWaitMsg", [&](ULONG h) { return !WinWaitMsg(h, 0, 0); }, PMERR_INVALID_HAB},
+      {"WinInSendMsg", [&](ULONG h) { return !WinInSendMsg(h); }, PMERR_INVALID_HAB},
   };
   for (ULONG h : BadHandles(HandleKind::kAnchor, hab_, {deadHab, hmq_})) {
     if (h == hab_) continue;

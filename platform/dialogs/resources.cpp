@@ -1,0 +1,128 @@
+#include "dialogs/resources.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kernel/desktop.h"
+#include "kernel/lock.h"
+#include "kernel/modules.h"
+#include "win/core.h"
+
+namespace pm::res {
+namespace {
+
+struct Registered {
+  const EMURESOURCES* table;
+  const void* anchor;
+  std::string path;  // canonical host path of the module, found on first lookup
+};
+
+std::mutex gMutex;
+std::vector<Registered>& Tables() {
+  static auto* tables = new std::vector<Registered>;
+  return *tables;
+}
+
+std::string Canonical(const char* path) {
+  char resolved[PATH_MAX];
+  return realpath(path, resolved) ? std::string(resolved) : std::string(path);
+}
+
+std::string ExecutablePath() {
+  char exe[PATH_MAX] = {};
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  return n > 0 ? std::string(exe, size_t(n)) : std::string();
+}
+
+// The host path of a module of the desktop, or of this program for handle 0.
+std::string PathOf(HMODULE hmod) {
+  if (hmod == 0) return ExecutablePath();
+  if (!EnsureDesktop()) return {};
+  ArenaLock lock;
+  ModuleRecord* m = Modules().modules.Find(hmod);
+  return m ? std::string(m->path) : std::string();
+}
+
+const EMURESOURCES* TableOf(HMODULE hmod) {
+  std::string wanted = PathOf(hmod);
+  if (wanted.empty()) return nullptr;
+  std::lock_guard guard(gMutex);
+  for (auto& r : Tables()) {
+    if (r.path.empty()) {
+      Dl_info info{};
+      if (dladdr(r.anchor, &info) && info.dli_fname) r.path = Canonical(info.dli_fname);
+    }
+    if (r.path == wanted) return r.table;
+  }
+  return nullptr;
+}
+
+template <class T>
+const T* FindIn(const T* items, ULONG count, ULONG id) {
+  for (ULONG i = 0; items && i < count; ++i)
+    if (items[i].id == id) return &items[i];
+  return nullptr;
+}
+
+}  // namespace
+
+const EMUDLGTEMPLATE* FindDialog(HMODULE hmod, ULONG id) {
+  const EMURESOURCES* t = TableOf(hmod);
+  return t ? FindIn(t->aDialogs, t->cDialogs, id) : nullptr;
+}
+
+const EMUMENUTEMPLATE* FindMenu(HMODULE hmod, ULONG id) {
+  const EMURESOURCES* t = TableOf(hmod);
+  return t ? FindIn(t->aMenus, t->cMenus, id) : nullptr;
+}
+
+const EMUPOINTERRES* FindPointer(HMODULE hmod, ULONG id) {
+  const EMURESOURCES* t = TableOf(hmod);
+  return t ? FindIn(t->aPointers, t->cPointers, id) : nullptr;
+}
+
+const EMUSTRINGRES* FindString(HMODULE hmod, ULONG id) {
+  const EMURESOURCES* t = TableOf(hmod);
+  return t ? FindIn(t->aStrings, t->cStrings, id) : nullptr;
+}
+
+const EMUHELPTABLERES* FindHelpTable(HMODULE hmod, ULONG id) {
+  const EMURESOURCES* t = TableOf(hmod);
+  return t ? FindIn(t->aHelpTables, t->cHelpTables, id) : nullptr;
+}
+
+}  // namespace pm::res
+
+extern "C" {
+
+void EmuRegisterResources(const EMURESOURCES* pResources, const void* pAnchor) {
+  // Runs in a constructor, inside the host's loader: record only.
+  if (!pResources || pResources->cb < sizeof(EMURESOURCES)) return;
+  std::lock_guard guard(pm::res::gMutex);
+  pm::res::Tables().push_back({pResources, pAnchor, {}});
+}
+
+LONG WinLoadString(HAB, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer) {
+  using namespace pm::win;
+  if (cchMax <= 0 || !pchBuffer) return Fail(PMERR_INVALID_PARAMETERS, LONG(0));
+  const EMUSTRINGRES* s = pm::res::FindString(hmod, id);
+  if (!s || !s->psz) {
+    pchBuffer[0] = 0;
+    return Fail(PMERR_RESOURCE_NOT_FOUND, LONG(0));
+  }
+  LONG n = 0;
+  while (s->psz[n] && n < cchMax - 1) {
+    pchBuffer[n] = s->psz[n];
+    ++n;
+  }
+  pchBuffer[n] = 0;
+  return n;
+}
+
+}  // extern "C"
