@@ -105,7 +105,10 @@ BENCHMARK(BM_RoutedKeyNoOpHook);
 
 bool SetUp() {
   std::string name = "bench-input-" + std::to_string(getpid());
-  EMUDESKTOPOPTIONS options{sizeof options, name.c_str(), 0, 0, 64};
+  EMUDESKTOPOPTIONS options{};
+  options.cb = sizeof options;
+  options.pszName = name.c_str();
+  options.cMegabytes = 64;
   if (EmuCreateDesktop(&options) != NO_ERROR) return false;
   Bench& b = State();
   b.hab = WinInitialize(0);
