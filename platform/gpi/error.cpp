@@ -1,22 +1,14 @@
 #include "gpi/error.h"
 
+#include <pm/pmwin.h>
+
+#include "win/core.h"
+
 namespace pm::gpi {
-namespace {
 
-thread_local ERRORID tLastError = 0;
+// Graphics errors are the calling thread's PM error, as WinGetLastError reports it.
+void SetError(ERRORID error) { win::SetError(error); }
 
-}  // namespace
-
-// To forward to the anchor block's last error (WinGetLastError) once the window manager keeps
-// it; until then the error stays with the calling thread.
-void SetError(ERRORID error) {
-  tLastError = MAKEERRORID(SEVERITY_ERROR, error);
-}
-
-ERRORID TakeLastError() {
-  ERRORID e = tLastError;
-  tLastError = 0;
-  return e;
-}
+ERRORID TakeLastError() { return WinGetLastError(0); }
 
 }  // namespace pm::gpi

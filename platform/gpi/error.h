@@ -9,8 +9,7 @@ namespace pm::gpi {
 
 // Records the error of a failing graphics call for the calling thread.
 void SetError(ERRORID error);
-// The last error recorded on this thread, cleared; for tests until WinGetLastError reports
-// graphics errors too.
+// The last error recorded on this thread, cleared (WinGetLastError of the thread).
 ERRORID TakeLastError();
 
 template <class T>

@@ -164,6 +164,9 @@ void RouterService() {
     ArenaLock lock;
     start = root.pointer;
   }
+  // A program that hangs in its answer to hit-testing or activation must not stop the input of
+  // the whole desktop: the router's sends give up after the time it waits for input to be taken.
+  win::SendTimeout sendTimeout(uint32_t(kDeliveryTimeout.count()));
   Router router(hab, MouseTracker(start, rule));
   router.Run();
   WinTerminate(hab);

@@ -27,7 +27,7 @@ void OnJoin() {
   // use the window system before they exist.
   auto& root = Root();
   Deadline ready = Deadline::In(std::chrono::milliseconds(10000));
-  while (__atomic_load_n(&root.desktop, __ATOMIC_ACQUIRE) == 0 && !ready.Expired() &&
+  while (__atomic_load_n(&root.desktopReady, __ATOMIC_ACQUIRE) == 0 && !ready.Expired() &&
          !DesktopEnded())
     WaitWord(root.treeGeneration, root.treeGeneration.load(), ready);
 }

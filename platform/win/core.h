@@ -22,6 +22,19 @@ struct ThreadState {
   bool nextCallForeign = false;   // set by the receiver of a send just before it calls the window
   bool threadKnown = false;       // `thread` holds CurrentThread() for this desktop
   ThreadId thread;
+  uint32_t sendTimeoutMs = 0;     // 0: sends to other threads wait for their answer for ever
+};
+
+// Within its scope, a send from this thread to another thread gives up after `ms` and answers 0
+// (PMERR_SEND_TIMEOUT): for system threads such as the input router, which must not stop
+// because one program hangs. Nests; the innermost wins.
+class SendTimeout {
+ public:
+  explicit SendTimeout(uint32_t ms);
+  ~SendTimeout();
+
+ private:
+  uint32_t previous_;
 };
 
 // The calling thread's state, reset when the process moved to another desktop.

@@ -1,6 +1,8 @@
 // WinDefWindowProc: PM's default handling of the messages the window system owns.
 #include "win/defproc.h"
 
+#include <pm/pminput.h>
+
 #include "kernel/lock.h"
 #include "win/core.h"
 #include "win/paint.h"
@@ -81,11 +83,17 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_CONTROLPOINTER: return MRFROMLONG(LONGFROMMP(mp2));
 
+    case WM_HITTEST: {
+      // A disabled window takes no mouse input: the click that hits it is an error.
+      ArenaLock lock;
+      WindowRecord* w = FindWindow(hwnd);
+      return MRFROMLONG(w && (w->style & WS_DISABLED) ? HT_ERROR : HT_NORMAL);
+    }
+
     case WM_ERASEBACKGROUND:
     case WM_ADJUSTWINDOWPOS:
     case WM_QUERYDLGCODE:
     case WM_TRANSLATEACCEL:
-    case WM_HITTEST:
     default: return nullptr;
   }
 }

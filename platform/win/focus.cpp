@@ -94,7 +94,8 @@ BOOL WinFocusChange(HWND hwndDesktop, HWND hwndNewFocus, ULONG flFocusChange) {
       if (!w || (w->flags & kWindowObject)) return Fail(PMERR_INVALID_HWND, FALSE);
     }
     oldFocus = root.focus;
-    if (oldFocus == newFocus) return TRUE;
+    // Giving the focus to the desktop when nothing has it still takes the activation away.
+    if (oldFocus == newFocus && (newFocus || !root.active)) return TRUE;
     oldActive = root.active;
     newActive = newFocus ? TopLevelOf(newFocus) : 0;
     if (flFocusChange & FC_NOSETACTIVE) newActive = oldActive;

@@ -2,6 +2,8 @@
 // messages for as long as the desktop lives.
 #include <cstdio>
 #include <cstdlib>
+#include <pm/pmgpi.h>
+
 #include <cstring>
 
 #include "kernel/arena.h"
@@ -9,6 +11,7 @@
 #include "kernel/lock.h"
 #include "win/classes.h"
 #include "win/core.h"
+#include "win/paint.h"
 #include "win/tree.h"
 
 using namespace pm;
@@ -21,9 +24,22 @@ constexpr uint32_t kObjectClass = 32767;
 constexpr LONG kDesktopQueueSize = 256;
 
 MRESULT EXPENTRY DesktopWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  // The desktop is not closed by a message: it ends with the desktop itself.
-  if (msg == WM_CLOSE) return nullptr;
-  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case WM_CLOSE:
+      // The desktop is not closed by a message: it ends with the desktop itself.
+      return nullptr;
+    case WM_PAINT: {
+      RECTL area;
+      HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &area);
+      if (hps) {
+        if (Root().desktop == hwnd) WinFillRect(hps, &area, SYSCLR_BACKGROUND);
+        WinEndPaint(hps);
+      }
+      return nullptr;
+    }
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
 }
 
 uint32_t ClassSlot(uint32_t number) {
@@ -76,6 +92,16 @@ void DesktopService() {
     HWND desktop = MakeSpecialWindow(hmq, kDesktopClass, kWindowDesktop,
                                      WS_VISIBLE | WS_CLIPCHILDREN, h.screenCx, h.screenCy);
     __atomic_store_n(&root.desktop, desktop, __ATOMIC_RELEASE);
+    TreeChanged();
+    // The screen starts out as the desktop's background.
+    InvalidateWindow(*root.windows.Find(desktop), static_cast<const RECTL*>(nullptr), false);
+  }
+  // Painted before anyone else may use the window system, so that the screen holds still for
+  // them: later paints of the desktop come from their own windows' moves.
+  WinUpdateWindow(HWND_DESKTOP);
+  {
+    ArenaLock lock;
+    __atomic_store_n(&Root().desktopReady, 1u, __ATOMIC_RELEASE);
     TreeChanged();
   }
   // Any process can post WM_QUIT to the desktop window; only the end of the desktop stops it.

@@ -1,7 +1,8 @@
 #include "win/paint.h"
 
-#include <algorithm>
+#include <cstring>
 
+#include "kernel/desktop.h"
 #include "kernel/lock.h"
 #include "win/core.h"
 #include "win/tree.h"
@@ -9,17 +10,11 @@
 namespace pm::win {
 namespace {
 
-bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
-  RECTL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-          std::min(a.yTop, b.yTop)};
-  if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return false;
-  *out = r;
-  return true;
-}
+gfx::Box BoundsOf(const WindowRecord& w) { return gfx::Box{0, 0, w.cx, w.cy}; }
 
-bool Contains(const RECTL& outer, const RECTL& inner) {
-  return inner.xLeft >= outer.xLeft && inner.xRight <= outer.xRight &&
-         inner.yBottom >= outer.yBottom && inner.yTop <= outer.yTop;
+gfx::Box DesktopBox(const WindowRecord& w) {
+  POINTL o = DesktopOrigin(w);
+  return gfx::Box{o.x, o.y, o.x + w.cx, o.y + w.cy};
 }
 
 void SetNeedsPaint(WindowRecord& w, bool needs) {
@@ -38,76 +33,109 @@ void SetNeedsPaint(WindowRecord& w, bool needs) {
   }
 }
 
+// Stores the region as the window's update region. When the arena has no room for the
+// rectangles, their bounding box stands for them: painting a little more loses nothing.
+void StoreUpdate(WindowRecord& w, const gfx::Region& region) {
+  std::vector<gfx::Box> boxes = region.Boxes();
+  RECTL* rects = nullptr;
+  uint32_t count = uint32_t(boxes.size());
+  if (count) {
+    rects = static_cast<RECTL*>(ArenaAlloc(sizeof(RECTL) * count));
+    if (rects) {
+      for (uint32_t i = 0; i < count; ++i) rects[i] = boxes[i].ToRect();
+    } else if ((rects = static_cast<RECTL*>(ArenaAlloc(sizeof(RECTL))))) {
+      rects[0] = region.Extents().ToRect();
+      count = 1;
+    } else {
+      count = 0;
+    }
+  }
+  if (w.updateRects) ArenaFree(w.updateRects);
+  w.updateRects = rects;
+  w.updateCount = count;
+  SetNeedsPaint(w, count != 0);
+}
+
+bool ShowsItsSiblings(const WindowRecord& w) {
+  // Top-level windows never paint over one another; child windows only when asked to.
+  return (w.style & WS_CLIPSIBLINGS) || w.parent == Root().desktop;
+}
+
+// Subtracts from `region` the showing siblings in front of `w`. Lock held.
+void SubtractSiblingsInFront(const WindowRecord& w, gfx::Region& region) {
+  auto& windows = Root().windows;
+  for (WindowRecord* s = windows.Find(w.prev); s && !region.Empty(); s = windows.Find(s->prev))
+    if (s->style & WS_VISIBLE) region.Subtract(DesktopBox(*s));
+}
+
 }  // namespace
 
-void InvalidateWindow(WindowRecord& w, const RECTL* rect, bool children) {
+gfx::Region UpdateRegion(const WindowRecord& w) {
   PM_ASSERT_LOCKED();
-  RECTL bounds{0, 0, w.cx, w.cy};
-  RECTL r;
-  if (!Intersect(rect ? *rect : bounds, bounds, &r)) return;
+  gfx::Region r;
+  for (uint32_t i = 0; i < w.updateCount; ++i) r.Union(gfx::Box::FromRect(w.updateRects[i]));
+  return r;
+}
+
+void InvalidateWindow(WindowRecord& w, const gfx::Region& region, bool children) {
+  PM_ASSERT_LOCKED();
+  gfx::Region add = region;
+  add.Intersect(BoundsOf(w));
+  if (add.Empty()) return;
   if (!(w.flags & kWindowObject) && Showing(w)) {
-    RectList& u = w.update;
-    bool covered = false;
-    for (uint32_t i = 0; i < u.count && !covered; ++i) covered = Contains(u.rects[i], r);
-    if (!covered) {
-      if (u.count < kUpdateRects) {
-        u.rects[u.count++] = r;
-      } else {
-        // Past the capacity, one bounding box stands for the whole region.
-        RECTL box = u.rects[0];
-        for (uint32_t i = 1; i < u.count; ++i) {
-          box.xLeft = std::min(box.xLeft, u.rects[i].xLeft);
-          box.yBottom = std::min(box.yBottom, u.rects[i].yBottom);
-          box.xRight = std::max(box.xRight, u.rects[i].xRight);
-          box.yTop = std::max(box.yTop, u.rects[i].yTop);
-        }
-        box = RECTL{std::min(box.xLeft, r.xLeft), std::min(box.yBottom, r.yBottom),
-                    std::max(box.xRight, r.xRight), std::max(box.yTop, r.yTop)};
-        u.count = 1;
-        u.rects[0] = box;
-      }
-    }
-    SetNeedsPaint(w, true);
+    gfx::Region update = UpdateRegion(w);
+    gfx::Region merged = update;
+    merged.Union(add);
+    if (!(merged == update)) StoreUpdate(w, merged);
   }
   if (!children) return;
   auto& windows = Root().windows;
   for (HWND c = w.firstChild; c;) {
     WindowRecord* child = windows.Find(c);
     if (!child) break;
-    RECTL inChild{r.xLeft - child->x, r.yBottom - child->y, r.xRight - child->x, r.yTop - child->y};
-    InvalidateWindow(*child, &inChild, true);
+    gfx::Region inChild = add;
+    inChild.Translate(-child->x, -child->y);
+    InvalidateWindow(*child, inChild, true);
+    c = child->next;
+  }
+}
+
+void InvalidateWindow(WindowRecord& w, const RECTL* rect, bool children) {
+  InvalidateWindow(w, rect ? gfx::Region::FromRect(*rect) : gfx::Region(BoundsOf(w)), children);
+}
+
+void ValidateWindow(WindowRecord& w, const gfx::Region& region, bool children) {
+  PM_ASSERT_LOCKED();
+  if (w.updateCount) {
+    gfx::Region update = UpdateRegion(w);
+    update.Subtract(region);
+    StoreUpdate(w, update);
+  }
+  if (!children) return;
+  auto& windows = Root().windows;
+  for (HWND c = w.firstChild; c;) {
+    WindowRecord* child = windows.Find(c);
+    if (!child) break;
+    gfx::Region inChild = region;
+    inChild.Translate(-child->x, -child->y);
+    ValidateWindow(*child, inChild, true);
     c = child->next;
   }
 }
 
 void ValidateWindow(WindowRecord& w, const RECTL* rect) {
   PM_ASSERT_LOCKED();
-  RectList& u = w.update;
   if (!rect) {
-    u.count = 0;
-  } else {
-    // Rectangles that the validated one covers go; partial overlaps stay whole (a rectangle list
-    // cannot express the remainder), which only ever repaints a little more.
-    uint32_t kept = 0;
-    for (uint32_t i = 0; i < u.count; ++i)
-      if (!Contains(*rect, u.rects[i])) u.rects[kept++] = u.rects[i];
-    u.count = kept;
+    StoreUpdate(w, gfx::Region());
+    return;
   }
-  if (u.count == 0) SetNeedsPaint(w, false);
+  ValidateWindow(w, gfx::Region::FromRect(*rect), false);
 }
 
 bool UpdateBounds(const WindowRecord& w, RECTL* bounds) {
   PM_ASSERT_LOCKED();
-  const RectList& u = w.update;
-  if (!u.count) return false;
-  RECTL box = u.rects[0];
-  for (uint32_t i = 1; i < u.count; ++i) {
-    box.xLeft = std::min(box.xLeft, u.rects[i].xLeft);
-    box.yBottom = std::min(box.yBottom, u.rects[i].yBottom);
-    box.xRight = std::max(box.xRight, u.rects[i].xRight);
-    box.yTop = std::max(box.yTop, u.rects[i].yTop);
-  }
-  *bounds = box;
+  if (!w.updateCount) return false;
+  *bounds = UpdateRegion(w).Extents().ToRect();
   return true;
 }
 
@@ -116,16 +144,48 @@ void ExposeArea(const WindowRecord& w) {
   auto& windows = Root().windows;
   WindowRecord* parent = windows.Find(w.parent);
   if (!parent) return;
-  RECTL inParent{w.x, w.y, w.x + w.cx, w.y + w.cy};
-  InvalidateWindow(*parent, &inParent, false);
+  gfx::Box inParent{w.x, w.y, w.x + w.cx, w.y + w.cy};
+  // The parent gets the area without the parts its other children keep covering; those
+  // children (the siblings behind, which the window covered) get their own parts.
+  InvalidateWindow(*parent, gfx::Region(inParent), false);
   for (HWND s = w.next; s;) {
     WindowRecord* sib = windows.Find(s);
     if (!sib) break;
-    RECTL inSib{inParent.xLeft - sib->x, inParent.yBottom - sib->y, inParent.xRight - sib->x,
-                inParent.yTop - sib->y};
-    InvalidateWindow(*sib, &inSib, true);
+    gfx::Region inSib{inParent};
+    inSib.Translate(-sib->x, -sib->y);
+    InvalidateWindow(*sib, inSib, true);
     s = sib->next;
   }
+}
+
+gfx::Region VisibleRegion(const WindowRecord& w) {
+  PM_ASSERT_LOCKED();
+  if (w.flags & kWindowObject || !Showing(w)) return gfx::Region();
+  auto& windows = Root().windows;
+  const ArenaHeader& h = Header();
+  gfx::Region region(gfx::Box{0, 0, h.screenCx, h.screenCy});
+  if (w.flags & kWindowDesktop) {
+    for (WindowRecord* c = windows.Find(w.firstChild); c; c = windows.Find(c->next))
+      if (c->style & WS_VISIBLE) region.Subtract(DesktopBox(*c));
+    return region;
+  }
+  const WindowRecord* parentOfArea = (w.style & WS_PARENTCLIP) ? windows.Find(w.parent) : nullptr;
+  region.Intersect(parentOfArea && !(parentOfArea->flags & kWindowDesktop)
+                       ? DesktopBox(*parentOfArea)
+                       : DesktopBox(w));
+  // Every ancestor clips to its rectangle and, when it clips siblings, loses what is in front.
+  const WindowRecord* at = &w;
+  for (int depth = 0; at && !(at->flags & kWindowDesktop) && depth < 1000; ++depth) {
+    if (ShowsItsSiblings(*at)) SubtractSiblingsInFront(*at, region);
+    const WindowRecord* parent = windows.Find(at->parent);
+    if (parent && !(parent->flags & kWindowDesktop)) region.Intersect(DesktopBox(*parent));
+    at = parent;
+  }
+  if (w.style & WS_CLIPCHILDREN)
+    for (WindowRecord* c = windows.Find(w.firstChild); c && !region.Empty();
+         c = windows.Find(c->next))
+      if (c->style & WS_VISIBLE) region.Subtract(DesktopBox(*c));
+  return region;
 }
 
 }  // namespace pm::win

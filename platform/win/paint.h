@@ -1,18 +1,29 @@
-// Update regions of windows and the WM_PAINT they cause. A window's update region is kept in
-// its arena record as a short list of rectangles in window coordinates. Lock held.
+// Update regions of windows and the WM_PAINT they cause, and the visible regions that clip what
+// is drawn into a window. A window's update region is kept in its arena record as disjoint
+// rectangles in window coordinates; the arithmetic is the graphics engine's regions. All
+// functions need the arena lock.
 #pragma once
 
 #include <pm/pmwin.h>
 
+#include "gpi/region.h"
 #include "win/records.h"
 
 namespace pm::win {
 
-// Adds `rect` (window coordinates; nullptr: the whole window) to the update region; with
-// `children`, the children it covers too. Lock held.
+// The update region in window coordinates. Lock held.
+gfx::Region UpdateRegion(const WindowRecord& w);
+
+// Adds a region (window coordinates) to the update region of a showing window, clipped to the
+// window; with `children`, each child gets the part that lies over it. Lock held.
+void InvalidateWindow(WindowRecord& w, const gfx::Region& region, bool children);
+// The whole window, or `rect` of it (window coordinates).
 void InvalidateWindow(WindowRecord& w, const RECTL* rect, bool children);
 
-// Removes `rect` (nullptr: everything) from the update region. Lock held.
+// Removes a region (window coordinates) from the update region; with `children` from the
+// children's too. Lock held.
+void ValidateWindow(WindowRecord& w, const gfx::Region& region, bool children);
+// Everything, or `rect` (window coordinates).
 void ValidateWindow(WindowRecord& w, const RECTL* rect);
 
 // Bounding box of the update region; false when it is empty. Lock held.
@@ -21,5 +32,11 @@ bool UpdateBounds(const WindowRecord& w, RECTL* bounds);
 // Invalidates what becomes visible when the window goes away from where it is now: the part
 // of its parent and of the siblings behind it that it covered. Lock held.
 void ExposeArea(const WindowRecord& w);
+
+// Where drawing into the window may land now, in desktop coordinates: its rectangle within
+// every ancestor, less the siblings in front of it and of every ancestor that clips its
+// siblings, less its showing children when it clips them (WS_CLIPCHILDREN); a window with
+// WS_PARENTCLIP draws in its parent's area. Empty for a window that is not showing. Lock held.
+gfx::Region VisibleRegion(const WindowRecord& w);
 
 }  // namespace pm::win

@@ -23,7 +23,6 @@ inline constexpr uint32_t kDefaultQueueSize = 10;
 inline constexpr uint32_t kMaxQueueSize = 4096;
 inline constexpr uint32_t kMaxPendingSems = 32;
 inline constexpr uint32_t kMaxTimersPerQueue = 64;
-inline constexpr uint32_t kUpdateRects = 8;
 
 // The thread of a process that a queue, an anchor block or a window belongs to.
 struct ThreadId {
@@ -50,6 +49,7 @@ struct SendRecord {
   MPARAM mp1;
   MPARAM mp2;
   HMQ fromQueue;  // 0 when the sender has no queue
+  HMQ toQueue;
   uint32_t fromProcessSlot;
   std::atomic<uint32_t> state;
   MRESULT result;
@@ -111,11 +111,6 @@ enum WindowFlags : uint32_t {
   kWindowSubclassed = 0x0040,  // its procedure is no longer its class's
 };
 
-struct RectList {
-  uint32_t count;
-  RECTL rects[kUpdateRects];  // window coordinates; past the capacity the list is one bounding box
-};
-
 struct ClassRecord {
   uint32_t inUse;
   char name[kClassNameMax + 1];
@@ -150,7 +145,8 @@ struct WindowRecord {
   uint32_t cchText;
   uint8_t* presParams;  // PARAM records one after the other, in the arena
   uint32_t cbPresParams;
-  RectList update;
+  RECTL* updateRects;  // the update region: disjoint rectangles in window coordinates, arena
+  uint32_t updateCount;
   LONG xRestore, yRestore, cxRestore, cyRestore;
 };
 
@@ -166,6 +162,7 @@ struct WinRoot {
   HWND desktop;
   HWND object;
   HMQ desktopQueue;
+  uint32_t desktopReady;  // the desktop window exists and has painted the screen once
   HWND focus;
   HWND active;
   HWND capture;

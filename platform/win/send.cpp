@@ -68,6 +68,28 @@ void ProcessSend(SendRecord* rec) {
   ReplySend(rec, result);
 }
 
+SendTimeout::SendTimeout(uint32_t ms) : previous_(Self().sendTimeoutMs) { Self().sendTimeoutMs = ms; }
+SendTimeout::~SendTimeout() { Self().sendTimeoutMs = previous_; }
+
+void AbandonSend(SendRecord* rec) {
+  PM_ASSERT_LOCKED();
+  if (rec->state.load() == uint32_t(SendState::kPending)) {
+    // Nobody has it yet: take it off its queue and forget it.
+    if (QueueRecord* q = FindQueue(rec->toQueue)) {
+      SendRecord* prev = nullptr;
+      for (SendRecord* at = q->sendHead; at; prev = at, at = at->next) {
+        if (at != rec) continue;
+        (prev ? prev->next : q->sendHead) = at->next;
+        if (q->sendTail == at) q->sendTail = prev;
+        ArenaFree(rec);
+        return;
+      }
+    }
+  }
+  // The receiver holds it: it frees an abandoned record when it answers.
+  rec->state.store(uint32_t(SendState::kAbandoned));
+}
+
 MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   PM_ASSERT_UNLOCKED();
   SendRecord* rec = nullptr;
@@ -94,6 +116,7 @@ MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       rec->mp2 = mp2;
       QueueRecord* mine = CurrentQueue();
       rec->fromQueue = mine ? Self().hmq : 0;
+      rec->toQueue = w->queue;
       rec->fromProcessSlot = SelfSlot();
       rec->state.store(uint32_t(SendState::kPending));
       if (target->sendTail)
@@ -106,6 +129,8 @@ MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
   if (direct) return CallWindowProc(hwnd, msg, mp1, mp2);
 
+  uint32_t timeoutMs = Self().sendTimeoutMs;
+  Deadline deadline = timeoutMs ? Deadline::In(std::chrono::milliseconds(timeoutMs)) : Deadline::Never();
   for (;;) {
     SendRecord* incoming = nullptr;
     const std::atomic<uint32_t>* word;
@@ -135,14 +160,14 @@ MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ProcessSend(incoming);
       continue;
     }
-    WaitWord(*word, seen, Deadline::Never());
-    if (DesktopEnded()) {
+    WaitWord(*word, seen, deadline);
+    bool ended = DesktopEnded();
+    if (ended || deadline.Expired()) {
       ArenaLock lock;
       auto state = SendState(rec->state.load());
       if (state == SendState::kReplied || state == SendState::kFailed) continue;
-      // The receiver may still hold the record; it frees an abandoned one when it answers.
-      rec->state.store(uint32_t(SendState::kAbandoned));
-      return nullptr;
+      AbandonSend(rec);
+      return ended ? nullptr : Fail(PMERR_SEND_TIMEOUT, MRESULT(nullptr));
     }
   }
 }

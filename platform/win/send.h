@@ -9,5 +9,8 @@ namespace pm::win {
 SendRecord* TakePendingSend(QueueRecord& q);
 // Calls the window procedure for a taken send and answers the sender. Lock not held.
 void ProcessSend(SendRecord* rec);
+// The sender gives up on a send: a record nobody took is removed and freed, one being processed
+// is left for its receiver to free. Lock held.
+void AbandonSend(SendRecord* rec);
 
 }  // namespace pm::win

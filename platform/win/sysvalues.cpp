@@ -3,6 +3,7 @@
 #include "kernel/beep.h"
 #include "kernel/desktop.h"
 #include "kernel/lock.h"
+#include "input/input_root.h"
 #include "win/core.h"
 
 using namespace pm;
@@ -57,7 +58,7 @@ LONG SysValue(LONG id) {
     case SV_CYPOINTER: return 32;
     case SV_DEBUG: return FALSE;
     case SV_CMOUSEBUTTONS: return 3;
-    case SV_POINTERLEVEL: return 0;
+    case SV_POINTERLEVEL: return input::Input().pointers.hideLevel;
     case SV_CURSORLEVEL: return 0;
     case SV_TRACKRECTLEVEL: return 0;
     case SV_CTIMERS: return LONG(kMaxTimersPerQueue);

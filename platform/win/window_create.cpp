@@ -80,6 +80,7 @@ void FreeWindowRecord(HWND hwnd) {
   if (w->words) ArenaFree(w->words);
   if (w->text) ArenaFree(w->text);
   if (w->presParams) ArenaFree(w->presParams);
+  if (w->updateRects) ArenaFree(w->updateRects);
   WindowGone(hwnd);
   Root().windows.Free(hwnd);
 }

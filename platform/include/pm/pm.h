@@ -11,5 +11,6 @@
 #include <pm/pminput.h>
 #include <pm/pmshl.h>
 #include <pm/pmres.h>
+#include <pm/pmprf.h>
 
 #endif

@@ -399,6 +399,7 @@ typedef struct _FONTMETRICS {
 #define PMERR_INV_COORDINATE 0x205B
 #define PMERR_INV_FONT_ATTRS 0x2072
 #define PMERR_INV_HPS 0x207F
+#define PMERR_INV_HRGN 0x2080
 #define PMERR_INV_LENGTH_OR_COUNT 0x2092
 #define PMERR_INV_LINE_TYPE_ATTR 0x2095
 #define PMERR_INV_MIX_ATTR 0x20A3
@@ -459,6 +460,49 @@ BOOL APIENTRY GpiSetCharBox(HPS hps, PSIZEF psizfxBox);
 BOOL APIENTRY GpiQueryCharBox(HPS hps, PSIZEF psizfxSize);
 LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCCH lpchText, PRECTL prcl, LONG clrFore,
                           LONG clrBack, ULONG flCmd);
+
+/* ---- Regions ---- */
+typedef LHANDLE HRGN;
+typedef HRGN *PHRGN;
+
+#define CRGN_OR 1
+#define CRGN_COPY 2
+#define CRGN_XOR 4
+#define CRGN_AND 6
+#define CRGN_DIFF 7
+
+#define RGN_ERROR 0
+#define RGN_NULL 1
+#define RGN_RECT 2
+#define RGN_COMPLEX 3
+
+#define PRGN_ERROR 0
+#define PRGN_OUTSIDE 1
+#define PRGN_INSIDE 2
+
+#define HRGN_ERROR ((HRGN)-1)
+
+/* Regions belong to the process that makes them; coordinates are those of the presentation space
+ * they are used with (window coordinates for a window's PS). */
+HRGN APIENTRY GpiCreateRegion(HPS hps, LONG lCount, PRECTL arclRectangles);
+BOOL APIENTRY GpiDestroyRegion(HPS hps, HRGN hrgn);
+BOOL APIENTRY GpiSetRegion(HPS hps, HRGN hrgn, LONG lcount, PRECTL arclRectangles);
+LONG APIENTRY GpiCombineRegion(HPS hps, HRGN hrgnDest, HRGN hrgnSrc1, HRGN hrgnSrc2, LONG lMode);
+LONG APIENTRY GpiQueryRegionBox(HPS hps, HRGN hrgn, PRECTL prclBound);
+LONG APIENTRY GpiPtInRegion(HPS hps, HRGN hrgn, PPOINTL pptlPoint);
+LONG APIENTRY GpiPaintRegion(HPS hps, HRGN hrgn);
+
+/* ---- Painting windows ---- */
+HPS APIENTRY WinGetPS(HWND hwnd);
+HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
+BOOL APIENTRY WinEndPaint(HPS hps);
+BOOL APIENTRY WinInvalidateRect(HWND hwnd, PRECTL pwrc, BOOL fIncludeChildren);
+BOOL APIENTRY WinInvalidateRegion(HWND hwnd, HRGN hrgn, BOOL fIncludeChildren);
+BOOL APIENTRY WinValidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren);
+BOOL APIENTRY WinValidateRegion(HWND hwnd, HRGN hrgn, BOOL fIncludeChildren);
+BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
+LONG APIENTRY WinQueryUpdateRegion(HWND hwnd, HRGN hrgn);
+BOOL APIENTRY WinUpdateWindow(HWND hwnd);
 
 PM_EXTERN_C_END
 
