@@ -12,5 +12,10 @@
 #include <pm/pmshl.h>
 #include <pm/pmres.h>
 #include <pm/pmprf.h>
+#include <pm/pmframe.h>
+#include <pm/pmmenu.h>
+#include <pm/pmctls.h>
+#include <pm/pmlist.h>
+#include <pm/pmdlg.h>
 
 #endif
