@@ -236,4 +236,14 @@ BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt) {
   return TRUE;
 }
 
+BOOL WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid) {
+  if (!Ready()) return FALSE;
+  ArenaLock lock;
+  WindowRecord* w = FindWindow(hwnd);
+  if (!w) return Fail(PMERR_INVALID_HWND, FALSE);
+  if (ppid) *ppid = PID(w->thread.pid);
+  if (ptid) *ptid = TID(w->thread.ordinal);
+  return TRUE;
+}
+
 }  // extern "C"

@@ -328,6 +328,7 @@ BOOL APIENTRY WinEndEnumWindows(HENUM henum);
 HWND APIENTRY WinWindowFromID(HWND hwndParent, ULONG id);
 HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren);
 BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
+BOOL APIENTRY WinQueryWindowProcess(HWND hwnd, PPID ppid, PTID ptid);
 
 /* ---- Window words and text ---- */
 #define QWS_USER 0
