@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "kernel/lock.h"
+#include "ratio_reporter.h"
 #include "win/core.h"
 
 namespace {
@@ -142,33 +143,6 @@ void TearDown() {
   EmuEndDesktop(500);
 }
 
-// Prints as usual and keeps each run's time per iteration, for the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    Ratio("a queue's input message taken", "BM_TakeInputNoOpHook", "BM_TakeInputNoHook");
-    Ratio("an injected key routed and taken", "BM_RoutedKeyNoOpHook", "BM_RoutedKeyNoHook");
-  }
-
- private:
-  void Ratio(const char* what, const char* hooked, const char* plain) {
-    auto h = times_.find(hooked);
-    auto p = times_.find(plain);
-    if (h == times_.end() || p == times_.end() || p->second <= 0) return;
-    std::printf("%s with a no-op HK_INPUT hook against none, same run: %.2f times the time\n", what,
-                h->second / p->second);
-  }
-
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -178,7 +152,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_input_hook: no desktop\n");
     return 1;
   }
-  RatioReporter reporter;
+  pm::bench::RatioReporter reporter(
+      {{"BM_TakeInputNoOpHook", "BM_TakeInputNoHook",
+        "a queue's input message taken, with a no-op HK_INPUT hook against none"},
+       {"BM_RoutedKeyNoOpHook", "BM_RoutedKeyNoHook",
+        "an injected key routed and taken, with a no-op HK_INPUT hook against none"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   TearDown();

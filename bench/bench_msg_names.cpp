@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ratio_reporter.h"
+
 namespace {
 
 constexpr ULONG kNumbers = 0x10000;
@@ -62,41 +64,15 @@ void BM_UnorderedMap(benchmark::State& state) {
 }
 BENCHMARK(BM_UnorderedMap)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Prints as usual and keeps each benchmark's median time per iteration (its only time when run
-// once), for the ratio at the end: the median holds up against the noise of a shared machine.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration)) {
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto switchTime = times_.find("BM_ConvertMsgToText");
-    auto mapTime = times_.find("BM_UnorderedMap");
-    if (switchTime == times_.end() || mapTime == times_.end() || switchTime->second <= 0) return;
-    std::printf(
-        "\nConvertMsgToText against std::unordered_map, medians of the same run: %.2f times "
-        "as fast\n",
-        mapTime->second / switchTime->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   NameMap();  // built before the clock runs
-  RatioReporter reporter;
+  pm::bench::RatioReporter reporter({{"BM_ConvertMsgToText", "BM_UnorderedMap",
+                                      "ConvertMsgToText over all 65,536 numbers against "
+                                      "std::unordered_map lookups of the same numbers"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -16,6 +16,7 @@
 #include "gpi/font_catalog.h"
 #include "gpi/font_request.h"
 #include "gpi/ps.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -63,32 +64,6 @@ void BM_FreeTypeDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeTypeDirect)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Prints as usual and keeps each benchmark's median time per iteration for the ratio at the end:
-// the median holds up against the noise of a shared machine.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration))
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto text = times_.find("BM_WinDrawText"), direct = times_.find("BM_FreeTypeDirect");
-    if (text == times_.end() || direct == times_.end() || direct->second <= 0) return;
-    std::printf(
-        "\n1,000 WinDrawText calls against rasterising their glyphs with FreeType, medians of "
-        "the same run: %.3f of the time (x_freetype)\n",
-        text->second / direct->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,7 +82,9 @@ int main(int argc, char** argv) {
   if (!gPs || !helv || !pm::gpi::SetDefaultFont(gPs, *helv)) return 1;
   RECTL warm{0, 0, 10, 10};
   WinDrawText(gPs, 40, kLine, &warm, CLR_BLACK, CLR_WHITE, DT_QUERYEXTENT);  // fonts loaded
-  RatioReporter reporter;
+  pm::bench::RatioReporter reporter({{"BM_WinDrawText", "BM_FreeTypeDirect",
+                                      "1,000 WinDrawText calls against rasterising their glyphs "
+                                      "with FreeType"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   WinReleasePS(gPs);
