@@ -19,6 +19,12 @@ std::atomic<MouseMoveDefault> gMouseMove{nullptr};
 
 void SetMouseMoveDefault(MouseMoveDefault handler) { gMouseMove.store(handler); }
 
+namespace {
+std::atomic<HelpRequestHandler> gHelpRequest{nullptr};
+}
+
+void SetHelpRequestHandler(HelpRequestHandler handler) { gHelpRequest.store(handler); }
+
 }  // namespace pm::win
 
 extern "C" {
@@ -70,8 +76,19 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       if (auto handler = gMouseMove.load()) handler(hwnd);
       return MRFROMLONG(TRUE);
 
+    case WM_HELP:
+      if (auto help = gHelpRequest.load()) return MRFROMLONG(help(hwnd, msg, mp1, mp2));
+      return nullptr;
+
     case WM_CHAR:
     case WM_VIOCHAR: {
+      // F1 asks for help about the window it was pressed in, which the first window that does
+      // not use it hands to the help manager.
+      USHORT fs = SHORT1FROMMP(mp1);
+      if (msg == WM_CHAR && (fs & KC_VIRTUALKEY) && !(fs & KC_KEYUP) &&
+          SHORT2FROMMP(mp2) == VK_F1)
+        if (auto help = gHelpRequest.load())
+          if (help(hwnd, msg, mp1, mp2)) return MRFROMLONG(TRUE);
       // Keys a window does not use travel up its owner chain.
       HWND owner = 0;
       {

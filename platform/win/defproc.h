@@ -13,4 +13,10 @@ namespace pm::win {
 using MouseMoveDefault = void (*)(HWND hwnd);
 void SetMouseMoveDefault(MouseMoveDefault handler);
 
+// Where a request for help goes: WinDefWindowProc calls it for F1 pressed in a window (msg
+// WM_CHAR) and for WM_HELP that reached the default procedure (a BS_HELP button, a MIS_HELP menu
+// item). The help manager sets it; TRUE means it handled the request.
+using HelpRequestHandler = BOOL (*)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+void SetHelpRequestHandler(HelpRequestHandler handler);
+
 }  // namespace pm::win
