@@ -17,9 +17,15 @@ struct StoredImage {
   int32_t height;
 };
 
-size_t Pels(const StoredImage& s) { return size_t(s.width) * size_t(s.height); }
-uint32_t* PixelsOf(StoredImage* s) { return reinterpret_cast<uint32_t*>(s + 1); }
-uint8_t* InvertOf(StoredImage* s) { return reinterpret_cast<uint8_t*>(PixelsOf(s) + Pels(*s)); }
+size_t Pels(const StoredImage& s) {
+  return size_t(s.width) * size_t(s.height);
+}
+uint32_t* PixelsOf(StoredImage* s) {
+  return reinterpret_cast<uint32_t*>(s + 1);
+}
+uint8_t* InvertOf(StoredImage* s) {
+  return reinterpret_cast<uint8_t*>(PixelsOf(s) + Pels(*s));
+}
 
 // The ARGB of a character of the text form; false for one that is not in it. Colour indexes
 // take PM's default colour table, whose background and neutral entries follow the system
@@ -28,11 +34,21 @@ bool Decode(char c, uint32_t* argb, bool* invert) {
   *invert = false;
   LONG index = -1;
   switch (c) {
-    case '.': *argb = 0; return true;
-    case '#': *argb = 0xFF000000u; return true;
-    case 'o': *argb = 0xFFFFFFFFu; return true;
-    case '~': *argb = 0; *invert = true; return true;
-    default: break;
+    case '.':
+      *argb = 0;
+      return true;
+    case '#':
+      *argb = 0xFF000000u;
+      return true;
+    case 'o':
+      *argb = 0xFFFFFFFFu;
+      return true;
+    case '~':
+      *argb = 0;
+      *invert = true;
+      return true;
+    default:
+      break;
   }
   if (c >= '0' && c <= '9') index = c - '0';
   if (c >= 'A' && c <= 'F') index = 10 + (c - 'A');

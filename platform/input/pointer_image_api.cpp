@@ -15,8 +15,7 @@ using namespace pm::input;
 
 namespace {
 
-HPOINTER Create(HWND hwndDesktop, const gfx::Image& image, POINTL hotspot, HMODULE hmod,
-                ULONG id) {
+HPOINTER Create(HWND hwndDesktop, const gfx::Image& image, POINTL hotspot, HMODULE hmod, ULONG id) {
   ArenaLock lock;
   if (!IsDesktopArgument(hwndDesktop)) return win::Fail(PMERR_INVALID_HWND, HPOINTER(0));
   HPOINTER h = CreateProcessPointer(image, hotspot, hmod, id);
@@ -55,13 +54,12 @@ HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres) {
   return Create(hwndDesktop, image, POINTL{res->xHotspot, res->yHotspot}, hmod, idres);
 }
 
-HPOINTER EmuCreatePointerFromRows(HWND hwndDesktop, LONG cx, LONG cy, LONG xHotspot,
-                                  LONG yHotspot, PCSZ pszRows) {
+HPOINTER EmuCreatePointerFromRows(HWND hwndDesktop, LONG cx, LONG cy, LONG xHotspot, LONG yHotspot,
+                                  PCSZ pszRows) {
   if (!win::Ready()) return 0;
   EMUPOINTERRES rows{0, cx, cy, xHotspot, yHotspot, pszRows};
   gfx::Image image;
-  if (!DecodePointerResource(rows, &image))
-    return win::Fail(PMERR_INVALID_PARAMETERS, HPOINTER(0));
+  if (!DecodePointerResource(rows, &image)) return win::Fail(PMERR_INVALID_PARAMETERS, HPOINTER(0));
   return Create(hwndDesktop, image, POINTL{xHotspot, yHotspot}, 0, 0);
 }
 

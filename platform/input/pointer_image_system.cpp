@@ -8,7 +8,7 @@ namespace pm::input {
 namespace {
 
 const EMUPOINTERRES kShapes[] = {
-    {SPTR_ARROW, 32, 32, 1, 30,
+    {SPTR_ARROW, 32, 32, 0, 31,
      "###............................."
      "#o##............................"
      "#oo##..........................."

@@ -43,7 +43,7 @@ enum class ArenaRoot : uint32_t {
   kResources,
   kProfiles,
   kHelp,
-  kReserved1,
+  kDisplay,
   kReserved2,
   kCount
 };

@@ -1,5 +1,6 @@
 #include "kernel/desktop.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -199,6 +200,26 @@ bool HostOfHeaderAlive(const ArenaHeader& h) {
   return start != 0 && start == h.hostStartTime;
 }
 
+// Desktops whose host died without ending them leave their shared memory objects behind: the
+// next desktop of the same user removes them.
+void SweepStaleDesktops() {
+  std::string prefix = "pm-" + std::to_string(getuid()) + "-";
+  DIR* dir = opendir("/dev/shm");
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    int fd = shm_open(("/" + name).c_str(), O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) continue;
+    ArenaHeader peek{};
+    bool stale = PeekHeader(fd, &peek) && peek.magic == kArenaMagic && peek.ready.load() &&
+                 !HostOfHeaderAlive(peek);
+    close(fd);
+    if (stale) shm_unlink(("/" + name).c_str());
+  }
+  closedir(dir);
+}
+
 }  // namespace
 
 std::string ShmNameOf(const std::string& desktop) {
@@ -242,6 +263,7 @@ uint32_t CreateDesktop(const DesktopOptions& options) {
     return ERROR_INVALID_PARAMETER;
   size_t size = std::max<size_t>(options.arenaBytes, 16u << 20);
   std::string shm = ShmNameOf(name);
+  SweepStaleDesktops();
 
   int fd = shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0 && errno == EEXIST) {
@@ -472,6 +494,14 @@ bool EnsureDesktop() {
 }
 
 bool IsDesktopHost() { return gMapped.load() && gHost; }
+
+void RequestDesktopEnd() {
+  if (!gMapped.load()) return;
+  ArenaHeader& h = Header();
+  h.ended.store(1);
+  WakeWord(h.ended);
+  RunHooks(EndHooks());
+}
 
 bool DesktopEnded() {
   if (!gMapped.load()) return true;

@@ -35,6 +35,10 @@ void EndDesktop(uint32_t graceMs = 2000);
 bool EnsureDesktop();
 
 bool IsDesktopHost();
+// Asks the desktop to end from any process or thread (a frontend whose window was closed): every
+// process sees DesktopEnded(), WinGetMsg answers WM_QUIT, and the host ends the desktop when its
+// program leaves. Unlike EndDesktop it returns at once and unmaps nothing.
+void RequestDesktopEnd();
 bool DesktopEnded();
 // Name of the mapped desktop, or empty.
 std::string DesktopName();

@@ -42,6 +42,14 @@ APIRET EmuEndDesktop(ULONG ulGraceMs) {
   return NO_ERROR;
 }
 
+APIRET EmuRequestDesktopEnd(void) {
+  if (!ArenaMapped()) return ERROR_INVALID_FUNCTION;
+  RequestDesktopEnd();
+  return NO_ERROR;
+}
+
+BOOL EmuQueryDesktopEnded(void) { return DesktopEnded(); }
+
 APIRET EmuQueryDesktopName(PSZ pszName, ULONG cbName) {
   if (!pszName || cbName == 0) return ERROR_INVALID_PARAMETER;
   if (!EnsureDesktop()) return ERROR_NOT_READY;

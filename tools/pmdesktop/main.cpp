@@ -1,8 +1,8 @@
 // pmdesktop: creates a desktop, runs a program in it, and ends the desktop once the program and
 // every process it started have ended, or when it is asked to end (SIGINT, SIGTERM). Without a
-// program it hosts the desktop until it is asked to end.
+// program it hosts the desktop until it is asked to end (a signal, or its X11 window closed).
 //
-//   pmdesktop [--name NAME] [--screen WxH] [--display none] [-- PROGRAM ARGS...]
+//   pmdesktop [--name NAME] [--screen WxH] [--display none|x11|auto] [-- PROGRAM ARGS...]
 //
 // The first line on standard output is "desktop NAME". The exit code is the program's (128 plus
 // the signal when it was killed or pmdesktop was asked to end), 2 for a bad command line.
@@ -25,13 +25,16 @@ constexpr ULONG kGraceMs = 3000;
 struct Options {
   std::string name;
   LONG cx = 0, cy = 0;
+  std::string display = "auto";
   std::vector<std::string> program;
 };
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: pmdesktop [--name NAME] [--screen WxH] [--display none] "
-               "[-- PROGRAM ARGS...]\n");
+               "usage: pmdesktop [--name NAME] [--screen WxH] [--display none|x11|auto] "
+               "[-- PROGRAM ARGS...]\n"
+               "  --display  x11 shows the desktop in an X11 window; auto does so when DISPLAY is\n"
+               "             set; none runs headless (default: PM_DISPLAY, else auto)\n");
 }
 
 // Parses the command line into `options`; on failure returns what is wrong.
@@ -53,9 +56,10 @@ std::string Parse(int argc, char** argv, Options* options) {
       if (std::sscanf(value.c_str(), "%d%c%d%c", &options->cx, &x, &options->cy, &rest) != 3 ||
           x != 'x' || options->cx <= 0 || options->cy <= 0)
         return "the screen size must be WIDTHxHEIGHT: " + value;
-    } else if (value != "none") {
-      // --display: the headless frontend is the one there is so far.
-      return "unknown display: " + value;
+    } else if (value == "none" || value == "x11" || value == "auto") {
+      options->display = value;
+    } else {
+      return "unknown display (none, x11 or auto): " + value;
     }
   }
   return "";
@@ -104,6 +108,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   Options options;
+  if (const char* display = std::getenv("PM_DISPLAY"); display && *display)
+    options.display = display;  // the default; --display overrides it
   if (std::string error = Parse(argc, argv, &options); !error.empty()) {
     std::fprintf(stderr, "pmdesktop: %s\n", error.c_str());
     Usage(stderr);
@@ -123,6 +129,7 @@ int main(int argc, char** argv) {
   desktop.pszName = options.name.empty() ? nullptr : options.name.c_str();
   desktop.cxScreen = options.cx;
   desktop.cyScreen = options.cy;
+  desktop.pszDisplay = options.display.c_str();
   if (APIRET rc = EmuCreateDesktop(&desktop); rc != NO_ERROR) {
     std::fprintf(stderr, "pmdesktop: cannot create the desktop: %s (error %lu)\n",
                  CreateFailure(rc), static_cast<unsigned long>(rc));
@@ -168,6 +175,8 @@ int main(int argc, char** argv) {
       code = ExitCodeOf(result);
       break;
     }
+    // Closing the desktop's window ends it; the program then leaves on its own.
+    if (!child && EmuQueryDesktopEnded()) break;
   }
   EmuEndDesktop(kGraceMs);
   return code;

@@ -31,6 +31,10 @@ APIRET APIENTRY EmuLeaveDesktop(void);
 APIRET APIENTRY EmuEndDesktop(ULONG ulGraceMs);
 /* Name of the desktop of the calling process (joining it first if need be). */
 APIRET APIENTRY EmuQueryDesktopName(PSZ pszName, ULONG cbName);
+/* Asks the desktop of the calling process to end (every process sees WM_QUIT); the host ends it
+ * when its program has left. EmuQueryDesktopEnded tells whether that has happened. */
+APIRET APIENTRY EmuRequestDesktopEnd(void);
+BOOL APIENTRY EmuQueryDesktopEnded(void);
 /* Processes of the desktop, their pids into aPids; *pcPids receives how many there are. */
 APIRET APIENTRY EmuQueryDesktopProcesses(PID *aPids, ULONG cMax, PULONG pcPids);
 
@@ -98,27 +102,16 @@ APIRET APIENTRY EmuWaitDisplayIdle(ULONG ulTimeoutMs);
  * a window's rectangle on the screen, clipped to the screen, as the framebuffer holds it now.
  * NO_ERROR; ERROR_INVALID_PARAMETER for no file name; ERROR_INVALID_HANDLE for a handle that is
  * no window; ERROR_INVALID_DATA for a window without a pel on the screen (empty, outside it, or
- * not a descendant of the desktop); ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_DISK_FULL
- * when the file cannot be written; ERROR_NOT_READY without a desktop. */
+ * not a descendant of the desktop); the error of a path that does not resolve, or
+ * ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_DISK_FULL when the file cannot be written;
+ * ERROR_NOT_READY without a desktop. The file is written whole or not at all. */
 APIRET APIENTRY EmuSnapshot(PCSZ pszFile, HWND hwnd);
 
-/* WinDrawPointer flags. */
-#define DP_NORMAL 0x0000
-#define DP_HALFTONED 0x0001
-#define DP_INVERTED 0x0002
-
-/* A pointer of the calling process from pointer resource idres of module hmod (NULLHANDLE: the
- * program itself), in the text form of EMUPOINTERRES. 0 with PMERR_RESOURCE_NOT_FOUND when
- * there is none, PMERR_INVALID_RESOURCE_FORMAT when its rows do not decode. */
-HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
 /* A pointer of the calling process from rows in the text form of EMUPOINTERRES (cx and cy at
  * most 64, the hotspot inside the image); it stands in for WinCreatePointer, which takes a
  * bitmap. Freed with WinDestroyPointer, or when the process ends. */
 HPOINTER APIENTRY EmuCreatePointerFromRows(HWND hwndDesktop, LONG cx, LONG cy, LONG xHotspot,
                                            LONG yHotspot, PCSZ pszRows);
-/* Draws a pointer or icon with its lower-left pel at (x, y) of the presentation space:
- * DP_HALFTONED draws every other pel, DP_INVERTED inverts its colours. */
-BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs);
 
 PM_EXTERN_C_END
 

@@ -239,6 +239,15 @@ APIRET APIENTRY EmuInjectKey(ULONG vkey, ULONG scancode, ULONG chr, BOOL fDown);
  * and no playback hook is replacing input. NO_ERROR or ERROR_TIMEOUT. */
 APIRET APIENTRY EmuWaitInputIdle(ULONG ulTimeoutMs);
 
+/* WinDrawPointer flags. */
+#define DP_NORMAL 0x0000
+#define DP_HALFTONED 0x0001
+#define DP_INVERTED 0x0002
+
+/* Draws a pointer or icon with its lower-left pel at (x, y) of the presentation space:
+ * DP_HALFTONED draws every other pel, DP_INVERTED inverts its colours. */
+BOOL APIENTRY WinDrawPointer(HPS hps, LONG x, LONG y, HPOINTER hptr, ULONG fs);
+
 PM_EXTERN_C_END
 
 #endif

@@ -103,6 +103,10 @@ void EmuRegisterResources(const EMURESOURCES *pResources, const void *pAnchor);
 #define RT_HELPSUBTABLE 19
 
 LONG APIENTRY WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
+/* A pointer of the calling process from pointer resource idres of module hmod (NULLHANDLE: the
+ * program itself), in the text form of EMUPOINTERRES. 0 with PMERR_RESOURCE_NOT_FOUND when
+ * there is none, PMERR_INVALID_RESOURCE_FORMAT when its rows do not decode. */
+HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
 
 PM_EXTERN_C_END
 

@@ -154,7 +154,7 @@ TEST_F(PmDesktopTest, RefusesBadCommandLines) {
   } cases[] = {
       {{"--screen", "big"}, 2},
       {{"--screen"}, 2},
-      {{"--display", "x11"}, 2},
+      {{"--display", "vga"}, 2},
       {{"--frobnicate"}, 2},
       {{"--"}, 2},
       {{"--name", "no/slash", "--", "true"}, 1},

@@ -1,0 +1,82 @@
+#include "display/frontend.h"
+
+#include <pm/pmemu.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "display/compositor.h"
+#include "display/display_record.h"
+#include "display/x11_backend.h"
+#include "gpi/framebuffer.h"
+#include "kernel/desktop.h"
+#include "kernel/futex.h"
+#include "kernel/lock.h"
+
+namespace pm::display {
+namespace {
+
+// The name from the header, which stays as it is while the desktop lives: DesktopName() takes
+// the join mutex, which EndDesktop holds while it waits for this thread.
+const char* Name() {
+  return Header().name;
+}
+
+std::unique_ptr<Backend> OpenBackend() {
+  const ArenaHeader& h = Header();
+  std::string request = h.display;
+  if (request != "none") {
+    std::string why;
+    if (auto x11 = OpenX11Backend(Name(), h.screenCx, h.screenCy, &why)) return x11;
+    // Asked for by name, the window is missed; "auto" just finds no display.
+    if (request == "x11")
+      std::fprintf(stderr,
+                   "pm: desktop '%s' cannot show on X11: %s; it goes on without a display\n",
+                   Name(), why.c_str());
+  }
+  return std::make_unique<HeadlessBackend>();
+}
+
+// EndDesktop joins the host services, this one among them, so the frontend cannot call it; it
+// asks for the end instead and leaves the rest to the host's exit.
+void DisplayService() {
+  PumpResult result = PumpResult::kGoOn;
+  try {
+    std::unique_ptr<Backend> backend = OpenBackend();
+    SetKind(backend->Kind(), backend->WindowId());
+    result = RunFrontend(*backend);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pm: the display of desktop '%s' stopped: %s\n", Name(), e.what());
+  }
+  SetKind(EMU_DISPLAY_NONE);
+  if (result == PumpResult::kClosed) RequestDesktopEnd();
+  if (result == PumpResult::kLost)
+    std::fprintf(stderr, "pm: desktop '%s' lost its X11 display; it goes on without one\n", Name());
+}
+
+struct Registration {
+  Registration() { RegisterHostService("display", DisplayService); }
+} gRegistration;
+
+}  // namespace
+
+PumpResult RunFrontend(Backend& backend) {
+  PM_ASSERT_UNLOCKED();
+  std::optional<Compositor> compositor;
+  if (backend.ShowsFrames()) compositor.emplace(gfx::ScreenSurface());
+  while (!DesktopEnded()) {
+    if (compositor) {
+      gfx::Region dirty = compositor->Update();
+      if (!dirty.Empty()) backend.Present(compositor->Frame(), dirty.Boxes());
+    }
+    RoundDone();
+    PumpResult result = backend.Pump(Clock::now() + backend.Interval());
+    if (result != PumpResult::kGoOn) return result;
+  }
+  return PumpResult::kGoOn;
+}
+
+}  // namespace pm::display
