@@ -104,6 +104,9 @@ void ReaperService() {
     int fd;
   };
   std::vector<Watched> watched;
+  // A process that could not be watched (it ended before we looked, or pidfds are missing) is
+  // looked for in the table on every slice instead.
+  bool unwatched = false;
   uint32_t seenChanges = UINT32_MAX;
   auto& table = Root<ProcessTable>(ArenaRoot::kProcesses);
   while (!DesktopEnded()) {
@@ -112,21 +115,21 @@ void ReaperService() {
       seenChanges = changes;
       for (auto& w : watched) close(w.fd);
       watched.clear();
+      unwatched = false;
       ArenaLock lock;
       for (auto& e : table.entries) {
         if (e.state == ProcessState::kFree || e.pid == getpid()) continue;
         int fd = int(syscall(SYS_pidfd_open, e.pid, 0));
-        if (fd >= 0) watched.push_back({e.pid, fd});
+        if (fd >= 0)
+          watched.push_back({e.pid, fd});
+        else
+          unwatched = true;
       }
     }
     std::vector<pollfd> fds;
     for (auto& w : watched) fds.push_back({w.fd, POLLIN, 0});
     int n = poll(fds.data(), fds.size(), int(kWaitSlice.count()));
-    bool someoneDied = n > 0;
-    if (n < 0 || watched.empty()) {
-      // Without pidfds (or nothing to watch) look at the table on every slice instead.
-      someoneDied = true;
-    }
+    bool someoneDied = n > 0 || n < 0 || unwatched || watched.empty();
     if (someoneDied) {
       ArenaLock lock;
       if (ReapDeadProcesses() > 0) seenChanges = UINT32_MAX;
