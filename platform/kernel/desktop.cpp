@@ -191,6 +191,9 @@ bool MapFixed(int fd, size_t size) {
 
 // Reads the header of an existing desktop object without mapping it at the fixed address.
 bool PeekHeader(int fd, ArenaHeader* out) {
+  // An object its creator has not sized yet would fault on the first read of the mapping.
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || size_t(st.st_size) < sizeof(ArenaHeader)) return false;
   void* p = mmap(nullptr, sizeof(ArenaHeader), PROT_READ, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) return false;
   std::memcpy(static_cast<void*>(out), p, sizeof(ArenaHeader));
@@ -340,11 +343,13 @@ uint32_t JoinDesktop(const std::string& name) {
   ArenaHeader peek{};
   Deadline ready = Deadline::In(std::chrono::milliseconds(5000));
   for (;;) {
-    if (!PeekHeader(fd, &peek)) {
+    // Not yet sized, or not yet marked: the creator is still at work.
+    bool peeked = PeekHeader(fd, &peek);
+    if (peeked && peek.magic != kArenaMagic && peek.magic != 0) {
       close(fd);
       return ERROR_BAD_FORMAT;
     }
-    if (peek.magic == kArenaMagic && peek.ready.load()) break;
+    if (peeked && peek.magic == kArenaMagic && peek.ready.load()) break;
     if (ready.Expired()) {
       close(fd);
       return ERROR_NOT_READY;
