@@ -100,6 +100,10 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_CONTROLPOINTER: return MRFROMLONG(LONGFROMMP(mp2));
 
+    case WM_MENUSELECT:
+      // Letting the selection stand is the default; FALSE would refuse the menu's choice.
+      return MRFROMLONG(TRUE);
+
     case WM_HITTEST: {
       // A disabled window takes no mouse input: the click that hits it is an error.
       ArenaLock lock;
