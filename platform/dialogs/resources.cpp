@@ -49,18 +49,20 @@ std::string PathOf(HMODULE hmod) {
   return m ? std::string(m->path) : std::string();
 }
 
-const EMURESOURCES* TableOf(HMODULE hmod) {
+// The tables registered for a module, in the order they were registered.
+std::vector<const EMURESOURCES*> TablesOf(HMODULE hmod) {
+  std::vector<const EMURESOURCES*> found;
   std::string wanted = PathOf(hmod);
-  if (wanted.empty()) return nullptr;
+  if (wanted.empty()) return found;
   std::lock_guard guard(gMutex);
   for (auto& r : Tables()) {
     if (r.path.empty()) {
       Dl_info info{};
       if (dladdr(r.anchor, &info) && info.dli_fname) r.path = Canonical(info.dli_fname);
     }
-    if (r.path == wanted) return r.table;
+    if (r.path == wanted) found.push_back(r.table);
   }
-  return nullptr;
+  return found;
 }
 
 template <class T>
@@ -70,31 +72,34 @@ const T* FindIn(const T* items, ULONG count, ULONG id) {
   return nullptr;
 }
 
+// The first resource with the id in any table of the module.
+template <class T>
+const T* Find(HMODULE hmod, ULONG id, const T* EMURESOURCES::*items, ULONG EMURESOURCES::*count) {
+  for (const EMURESOURCES* t : TablesOf(hmod))
+    if (const T* found = FindIn(t->*items, t->*count, id)) return found;
+  return nullptr;
+}
+
 }  // namespace
 
 const EMUDLGTEMPLATE* FindDialog(HMODULE hmod, ULONG id) {
-  const EMURESOURCES* t = TableOf(hmod);
-  return t ? FindIn(t->aDialogs, t->cDialogs, id) : nullptr;
+  return Find(hmod, id, &EMURESOURCES::aDialogs, &EMURESOURCES::cDialogs);
 }
 
 const EMUMENUTEMPLATE* FindMenu(HMODULE hmod, ULONG id) {
-  const EMURESOURCES* t = TableOf(hmod);
-  return t ? FindIn(t->aMenus, t->cMenus, id) : nullptr;
+  return Find(hmod, id, &EMURESOURCES::aMenus, &EMURESOURCES::cMenus);
 }
 
 const EMUPOINTERRES* FindPointer(HMODULE hmod, ULONG id) {
-  const EMURESOURCES* t = TableOf(hmod);
-  return t ? FindIn(t->aPointers, t->cPointers, id) : nullptr;
+  return Find(hmod, id, &EMURESOURCES::aPointers, &EMURESOURCES::cPointers);
 }
 
 const EMUSTRINGRES* FindString(HMODULE hmod, ULONG id) {
-  const EMURESOURCES* t = TableOf(hmod);
-  return t ? FindIn(t->aStrings, t->cStrings, id) : nullptr;
+  return Find(hmod, id, &EMURESOURCES::aStrings, &EMURESOURCES::cStrings);
 }
 
 const EMUHELPTABLERES* FindHelpTable(HMODULE hmod, ULONG id) {
-  const EMURESOURCES* t = TableOf(hmod);
-  return t ? FindIn(t->aHelpTables, t->cHelpTables, id) : nullptr;
+  return Find(hmod, id, &EMURESOURCES::aHelpTables, &EMURESOURCES::cHelpTables);
 }
 
 }  // namespace pm::res
@@ -106,6 +111,11 @@ void EmuRegisterResources(const EMURESOURCES* pResources, const void* pAnchor) {
   if (!pResources || pResources->cb < sizeof(EMURESOURCES)) return;
   std::lock_guard guard(pm::res::gMutex);
   pm::res::Tables().push_back({pResources, pAnchor, {}});
+}
+
+void EmuUnregisterResources(const EMURESOURCES* pResources) {
+  std::lock_guard guard(pm::res::gMutex);
+  std::erase_if(pm::res::Tables(), [&](const auto& r) { return r.table == pResources; });
 }
 
 LONG WinLoadString(HAB, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer) {

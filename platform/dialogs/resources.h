@@ -1,6 +1,6 @@
 // The resources of the modules loaded in this process, found by module handle and id. Each
-// module registers its table from a constructor (EMU_MODULE_RESOURCES); the table stays valid
-// while the module is loaded. Process-local: nothing here is in the arena.
+// module registers its tables from constructors (EMU_MODULE_RESOURCES) and takes them back
+// when it is unloaded. Process-local: nothing here is in the arena.
 #pragma once
 
 #include <pm/pmres.h>

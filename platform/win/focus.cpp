@@ -101,6 +101,16 @@ BOOL WinFocusChange(HWND hwndDesktop, HWND hwndNewFocus, ULONG flFocusChange) {
     if (flFocusChange & FC_NOSETACTIVE) newActive = oldActive;
     root.focus = newFocus;
     root.active = newActive;
+    // A frame that loses the activation remembers where its focus was, so that activating it
+    // again gives the focus back there; by the time it hears WM_ACTIVATE the focus has moved.
+    if (oldActive != newActive && oldFocus)
+      if (WindowRecord* frame = FindWindow(oldActive);
+          frame && (ClassOf(*frame).style & CS_FRAME) &&
+          frame->cbWords >= QWL_HWNDFOCUSSAVE + sizeof(ULONG))
+        if (WindowRecord* f = FindWindow(oldFocus); f && IsDescendant(*f, frame->self)) {
+          ULONG saved = oldFocus;
+          std::memcpy(frame->words + QWL_HWNDFOCUSSAVE, &saved, sizeof saved);
+        }
   }
   // The window losing the focus hears first, then the activation moves, then the window gaining
   // the focus hears. WinDefWindowProc turns WM_FOCUSCHANGE into WM_SETSELECTION and WM_SETFOCUS.

@@ -89,6 +89,11 @@ bool TakePaint(QueueRecord& q, HMQ hmq, const Filter& f, QMSG* out) {
     if (!h) continue;
     WindowRecord* w = windows.Find(h);
     if (w->queue != hmq || !(w->flags & kWindowNeedsPaint) || !f.Matches(h, WM_PAINT)) continue;
+    // Parents paint before their children, which paint over them: the highest ancestor of this
+    // queue that needs painting goes first.
+    for (WindowRecord* p = windows.Find(w->parent); p; p = windows.Find(p->parent))
+      if (p->queue == hmq && (p->flags & kWindowNeedsPaint) && f.Matches(p->self, WM_PAINT))
+        h = p->self;
     // A paint message stays until the window validates its update region.
     *out = QMSG{h, WM_PAINT, nullptr, nullptr, DesktopMilliseconds(), Root().pointer, 0};
     return true;

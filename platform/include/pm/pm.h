@@ -17,5 +17,6 @@
 #include <pm/pmctls.h>
 #include <pm/pmlist.h>
 #include <pm/pmdlg.h>
+#include <pm/pmhelp.h>
 
 #endif

@@ -85,12 +85,18 @@ typedef struct _EMURESOURCES {
 
 /* Registers the resources of the module that contains pAnchor (any address of that module's
  * code or data); called from a constructor, before the process has a desktop, by
- * EMU_MODULE_RESOURCES. */
+ * EMU_MODULE_RESOURCES. A module may register several tables (one per source file, say): the
+ * loaders look through all of them, in the order they were registered. The destructor that the
+ * macro adds takes the table back when the module is unloaded. */
 void EmuRegisterResources(const EMURESOURCES *pResources, const void *pAnchor);
+void EmuUnregisterResources(const EMURESOURCES *pResources);
 
 #define EMU_MODULE_RESOURCES(table)                                                    \
   __attribute__((constructor)) static void EmuResourcesCtor_##table(void) {            \
     EmuRegisterResources(&(table), (const void *)&EmuResourcesCtor_##table);          \
+  }                                                                                    \
+  __attribute__((destructor)) static void EmuResourcesDtor_##table(void) {             \
+    EmuUnregisterResources(&(table));                                                  \
   }
 
 /* Resource types of DosGetResource and of the loaders' searches. */

@@ -1,0 +1,151 @@
+// How a frame paints: its border in the colours of its state, its client's background when the
+// client asks for it with WM_ERASEBACKGROUND (or a dialog's background), and its icon while it is
+// minimized.
+#include <algorithm>
+
+#include "controls/frame.h"
+#include "input/pointer_image.h"
+
+namespace pm::controls {
+namespace {
+
+bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
+  *out = RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
+               std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
+  return out->xLeft < out->xRight && out->yBottom < out->yTop;
+}
+
+bool IsActive(HWND frame) {
+  return WinQueryWindowUShort(frame, QWS_FLAGS) & FF_ACTIVE;
+}
+
+// PM's sizing border: a band in the border colour between two dark lines, with notches that
+// mark where the corners, which size two edges at once, begin.
+void DrawSizingBorder(HPS hps, LONG cx, LONG cy, SIZEL b, bool active) {
+  RECTL all{0, 0, cx, cy};
+  WinDrawBorder(hps, &all, b.cx, b.cy, active ? SYSCLR_ACTIVEBORDER : SYSCLR_INACTIVEBORDER, 0,
+                DB_PATCOPY);
+  WinDrawBorder(hps, &all, 1, 1, SYSCLR_WINDOWFRAME, 0, DB_PATCOPY);
+  RECTL inner{b.cx - 1, b.cy - 1, cx - b.cx + 1, cy - b.cy + 1};
+  if (inner.xLeft < inner.xRight && inner.yBottom < inner.yTop)
+    WinDrawBorder(hps, &inner, 1, 1, SYSCLR_WINDOWFRAME, 0, DB_PATCOPY);
+  LONG corner = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) + std::max(b.cx, b.cy);
+  if (cx <= 2 * corner || cy <= 2 * corner) return;
+  GpiSetColor(hps, SYSCLR_WINDOWFRAME);
+  auto line = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
+    POINTL from{x1, y1}, to{x2, y2};
+    GpiMove(hps, &from);
+    GpiLine(hps, &to);
+  };
+  for (LONG x : {corner, cx - 1 - corner}) {
+    line(x, 0, x, b.cy - 1);
+    line(x, cy - b.cy, x, cy - 1);
+  }
+  for (LONG y : {corner, cy - 1 - corner}) {
+    line(0, y, b.cx - 1, y);
+    line(cx - b.cx, y, cx - 1, y);
+  }
+}
+
+void DrawBorder(HWND frame, HPS hps, LONG cx, LONG cy) {
+  SIZEL b = FrameBorder(frame);
+  if (b.cx <= 0 && b.cy <= 0) return;
+  ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
+  bool active = IsActive(frame);
+  RECTL all{0, 0, cx, cy};
+  if (style & FS_SIZEBORDER)
+    DrawSizingBorder(hps, cx, cy, b, active);
+  else if (style & FS_DLGBORDER)
+    WinDrawBorder(hps, &all, b.cx, b.cy, active ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE, 0,
+                  DB_DLGBORDER);
+  else
+    WinDrawBorder(hps, &all, b.cx, b.cy, SYSCLR_WINDOWFRAME, 0, DB_PATCOPY);
+}
+
+// The square between the two scroll bars belongs to no control.
+void DrawScrollCorner(HPS hps, const FrameLayout& l) {
+  if ((l.present & (kControlVertScroll | kControlHorzScroll)) !=
+      (kControlVertScroll | kControlHorzScroll))
+    return;
+  const RECTL& v = l.Of(kControlVertScroll);
+  const RECTL& h = l.Of(kControlHorzScroll);
+  RECTL corner{h.xRight, h.yBottom, v.xRight, v.yBottom};
+  if (corner.xLeft < corner.xRight && corner.yBottom < corner.yTop)
+    WinFillRect(hps, &corner, SYSCLR_DIALOGBACKGROUND);
+}
+
+// The client's background, or the inside of a frame without a client (a dialog). The window
+// that answers WM_ERASEBACKGROUND may draw into the frame's presentation space; TRUE asks the
+// frame to erase. What lies over the erased area is asked to paint again, so that a child that
+// painted before its frame is not left erased.
+void EraseInside(HWND frame, HPS hps, const RECTL& update, const FrameLayout& l) {
+  RECTL area;
+  if (!Intersect(update, l.client, &area)) return;
+  HWND client = WinWindowFromID(frame, FID_CLIENT);
+  if (client && !WinIsWindowVisible(client)) client = 0;
+  RECTL asked = area;
+  if (WinSendMsg(client ? client : frame, WM_ERASEBACKGROUND, MPFROMLONG(hps), &asked))
+    WinFillRect(hps, &area, client ? SYSCLR_WINDOW : SYSCLR_DIALOGBACKGROUND);
+  if (WinQueryWindowULong(frame, QWL_STYLE) & WS_CLIPCHILDREN) return;
+  HENUM e = WinBeginEnumWindows(frame);
+  for (HWND child; (child = WinGetNextWindow(e));) {
+    SWP swp;
+    RECTL over;
+    if (!WinQueryWindowPos(child, &swp) || !(swp.fl & SWP_SHOW)) continue;
+    if (!Intersect(area, RECTL{swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy}, &over)) continue;
+    RECTL local{over.xLeft - swp.x, over.yBottom - swp.y, over.xRight - swp.x, over.yTop - swp.y};
+    WinInvalidateRect(child, &local, TRUE);
+  }
+  WinEndEnumWindows(e);
+}
+
+// A minimized frame is its icon on the desktop's background.
+void PaintIcon(HWND frame, HPS hps, LONG cx, LONG cy) {
+  RECTL all{0, 0, cx, cy};
+  WinFillRect(hps, &all, SYSCLR_BACKGROUND);
+  HPOINTER icon = WinQueryWindowULong(frame, kQwlIcon);
+  if (!icon) icon = WinQuerySysPointer(HWND_DESKTOP, SPTR_APPICON, FALSE);
+  gfx::Image image;
+  SIZEL size{WinQuerySysValue(HWND_DESKTOP, SV_CXICON), WinQuerySysValue(HWND_DESKTOP, SV_CYICON)};
+  if (input::PointerImageOf(icon, &image)) size = SIZEL{image.width, image.height};
+  WinDrawPointer(hps, (cx - size.cx) / 2, (cy - size.cy) / 2, icon, DP_NORMAL);
+  if (IsActive(frame)) WinDrawBorder(hps, &all, 1, 1, SYSCLR_ACTIVETITLE, 0, DB_PATCOPY);
+}
+
+}  // namespace
+
+void PaintFrame(HWND frame) {
+  RECTL update{};
+  HPS hps = WinBeginPaint(frame, NULLHANDLE, &update);
+  if (!hps) return;
+  SWP self;
+  if (WinQueryWindowPos(frame, &self)) {
+    if (self.fl & SWP_MINIMIZE) {
+      PaintIcon(frame, hps, self.cx, self.cy);
+    } else {
+      DrawBorder(frame, hps, self.cx, self.cy);
+      FrameLayout l = LayOut(frame, self.cx, self.cy);
+      DrawScrollCorner(hps, l);
+      EraseInside(frame, hps, update, l);
+    }
+  }
+  WinEndPaint(hps);
+}
+
+void InvalidateBorder(HWND frame) {
+  RECTL r;
+  if (!WinQueryWindowRect(frame, &r)) return;
+  SIZEL b = FrameBorder(frame);
+  if (WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED) {
+    WinInvalidateRect(frame, nullptr, FALSE);
+    return;
+  }
+  if (b.cx <= 0 && b.cy <= 0) return;
+  RECTL sides[] = {{r.xLeft, r.yBottom, r.xRight, r.yBottom + b.cy},
+                   {r.xLeft, r.yTop - b.cy, r.xRight, r.yTop},
+                   {r.xLeft, r.yBottom, r.xLeft + b.cx, r.yTop},
+                   {r.xRight - b.cx, r.yBottom, r.xRight, r.yTop}};
+  for (RECTL& side : sides) WinInvalidateRect(frame, &side, FALSE);
+}
+
+}  // namespace pm::controls

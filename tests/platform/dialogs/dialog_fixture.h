@@ -1,0 +1,87 @@
+// The fixture of the dialog manager tests: a desktop of its own, a message queue on the test
+// thread, and a second thread with a queue that runs the dialogs, so that the test thread can
+// drive their modal loops with injected keys and clicks as a user would.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <pm/pm.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/desktop_fixture.h"
+
+namespace pm::test {
+
+class DialogThread {
+ public:
+  DialogThread();
+  ~DialogThread();
+  DialogThread(const DialogThread&) = delete;
+  DialogThread& operator=(const DialogThread&) = delete;
+
+  // Runs `task` on the thread and returns once it has run, also while a modal loop runs there.
+  void Run(const std::function<void()>& task);
+  // Starts `body` (a modal dialog, typically) on the thread; Result waits for its answer.
+  void Start(std::function<ULONG()> body);
+  std::optional<ULONG> Result(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  HAB Hab() const { return hab_; }
+
+ private:
+  static MRESULT EXPENTRY TaskProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+  void Main(std::promise<void>* started);
+
+  std::thread thread_;
+  HAB hab_ = 0;
+  HMQ hmq_ = 0;
+  HWND task_ = 0;
+  std::future<ULONG> result_;
+};
+
+// One message a dialog procedure received.
+struct Seen {
+  ULONG msg;
+  ULONG_PTR mp1;
+  ULONG_PTR mp2;
+  bool operator==(const Seen&) const = default;
+};
+void PrintTo(const Seen& seen, std::ostream* os);
+
+class DialogTest : public DesktopTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A key pressed and released with the given keys held, then every event routed and taken.
+  static void Press(ULONG vkey, ULONG chr = 0, const std::vector<ULONG>& held = {});
+  // A click of mouse button 1 in the middle of a window.
+  static void Click(HWND hwnd);
+  // Waits until the focus is on the window (true) or the deadline passes.
+  static bool FocusBecomes(HWND hwnd);
+  // A visible top-level window with this text, or 0; Wait... waits for one to come.
+  static HWND FindTopLevel(const std::string& text);
+  static HWND WaitForTopLevel(const std::string& text);
+  // The low word of the thread's last error, which reading clears.
+  static USHORT LastErrorOf(HAB hab) { return ERRORIDERROR(WinGetLastError(hab)); }
+  // The window's rectangle in its parent's coordinates.
+  static RECTL PlaceOf(HWND hwnd);
+
+  // The thread that runs the test's dialogs, made on first use and ended before the desktop.
+  DialogThread& Ui();
+
+  HAB hab_ = 0;
+  HMQ hmq_ = 0;
+
+ private:
+  std::unique_ptr<DialogThread> ui_;
+};
+
+}  // namespace pm::test

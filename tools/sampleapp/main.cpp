@@ -1,0 +1,85 @@
+// sampleapp: a PM program for inspectors and debuggers to look at. Its main frame has a client
+// of its own class with window words of known values, an action bar, a dialog holding a window of
+// every control kind, a frame with a very long title, an owner chain of three frames and windows
+// without text. It runs until its main frame is closed.
+#include <cstdio>
+#include <cstring>
+
+#include "sampleapp.h"
+
+namespace sampleapp {
+
+void FormatHandle(HWND hwnd, char (&text)[11]) {
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hwnd));
+}
+
+namespace {
+
+MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE:
+      for (ULONG i = 0; i < kClientWords; ++i)
+        WinSetWindowULong(hwnd, LONG(i * sizeof(ULONG)), ClientWord(i));
+      return nullptr;
+    case WM_PAINT: {
+      RECTL area;
+      HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &area);
+      WinFillRect(hps, &area, SYSCLR_WINDOW);
+      RECTL all;
+      WinQueryWindowRect(hwnd, &all);
+      WinDrawText(hps, -1, "Sample client", &all, SYSCLR_WINDOWTEXT, 0, DT_CENTER | DT_VCENTER);
+      WinEndPaint(hps);
+      return nullptr;
+    }
+    case WM_COMMAND:
+      if (SHORT1FROMMP(mp1) == 2) WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+      return nullptr;
+    default:
+      return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+const EMUMENUITEM kMenuItems[] = {
+    {"~File", 10, MIS_TEXT | MIS_SUBMENU, 0, 1},
+    {"E~xit", 2, MIS_TEXT, 0, 0},
+    {"~Help", 11, MIS_TEXT | MIS_SUBMENU, 0, 1},
+    {"~About", 3, MIS_TEXT, 0, 0},
+};
+const EMUMENUTEMPLATE kMenus[] = {{kMenuId, 437, 4, kMenuItems}};
+const EMURESOURCES kResources = {
+    sizeof(EMURESOURCES), 0, nullptr, 1, kMenus, 0, nullptr, 0, nullptr, 0, nullptr};
+EMU_MODULE_RESOURCES(kResources)
+
+}  // namespace
+}  // namespace sampleapp
+
+int main() {
+  using namespace sampleapp;
+  HAB hab = WinInitialize(0);
+  HMQ hmq = WinCreateMsgQueue(hab, 0);
+  if (!hab || !hmq) {
+    std::fprintf(stderr, "sampleapp: no message queue\n");
+    return 1;
+  }
+  WinRegisterClass(hab, kClientClass, ClientProc, CS_SIZEREDRAW, kClientWords * sizeof(ULONG));
+  ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST;
+  HWND client = NULLHANDLE;
+  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kClientClass, kMainTitle, 0, NULLHANDLE,
+                                  kMenuId, &client);
+  if (!frame) {
+    std::fprintf(stderr, "sampleapp: cannot create the main window (error 0x%lx)\n",
+                 static_cast<unsigned long>(WinGetLastError(hab)));
+    return 1;
+  }
+  WinSetWindowPos(frame, HWND_TOP, 40, 380, 420, 300,
+                  SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+  CreateOtherFrames(frame);
+  CreateControlsDialog(frame, client);
+
+  QMSG qmsg;
+  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  WinDestroyWindow(frame);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+  return 0;
+}
