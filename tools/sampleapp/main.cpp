@@ -71,7 +71,7 @@ int main() {
                  static_cast<unsigned long>(WinGetLastError(hab)));
     return 1;
   }
-  WinSetWindowPos(frame, HWND_TOP, 40, 380, 420, 300,
+  WinSetWindowPos(frame, HWND_TOP, 20, 448, 440, 300,
                   SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
   CreateOtherFrames(frame);
   CreateControlsDialog(frame, client);

@@ -1,4 +1,6 @@
 // sampleapp's dialog of every control kind, kept as a template in dialog units.
+#include <algorithm>
+
 #include "sampleapp.h"
 
 namespace sampleapp {
@@ -95,8 +97,16 @@ MRESULT EXPENTRY DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }  // namespace
 
 HWND CreateControlsDialog(HWND owner, HWND handleToShow) {
-  return WinLoadDlg(HWND_DESKTOP, owner, DialogProc, NULLHANDLE, kDialogId,
-                    PVOIDFROMMP(MPFROMHWND(handleToShow)));
+  HWND dialog = WinLoadDlg(HWND_DESKTOP, owner, DialogProc, NULLHANDLE, kDialogId,
+                           PVOIDFROMMP(MPFROMHWND(handleToShow)));
+  // The template places it by its owner; the bottom right of the screen keeps it clear of the
+  // other frames.
+  SWP swp;
+  if (dialog && WinQueryWindowPos(dialog, &swp)) {
+    LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    WinSetWindowPos(dialog, HWND_TOP, std::max<LONG>(cx - swp.cx - 10, 0), 10, 0, 0, SWP_MOVE);
+  }
+  return dialog;
 }
 
 }  // namespace sampleapp

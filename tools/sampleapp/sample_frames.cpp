@@ -9,7 +9,7 @@ void CreateOtherFrames(HWND owner) {
   HWND longTitled =
       WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, kLongTitle, 0, NULLHANDLE, 0, &client);
   WinSetOwner(longTitled, owner);
-  WinSetWindowPos(longTitled, HWND_TOP, 480, 620, 520, 80, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+  WinSetWindowPos(longTitled, HWND_TOP, 480, 672, 520, 80, SWP_SIZE | SWP_MOVE | SWP_SHOW);
 
   // Each frame of the chain is owned by the one before it, the first by the main frame.
   HWND previous = owner;
@@ -18,7 +18,7 @@ void CreateOtherFrames(HWND owner) {
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, kOwnerTitles[i], 0,
                                     NULLHANDLE, 0, &client);
     WinSetOwner(frame, previous);
-    WinSetWindowPos(frame, HWND_TOP, 480 + 30 * i, 460 - 50 * i, 240, 120,
+    WinSetWindowPos(frame, HWND_TOP, 480 + 30 * i, 540 - 40 * i, 240, 120,
                     SWP_SIZE | SWP_MOVE | SWP_SHOW);
     previous = frame;
   }
