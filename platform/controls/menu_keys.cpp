@@ -123,6 +123,16 @@ MRESULT SessionKey(const MenuPtr& root, USHORT fs, USHORT ch, USHORT vk) {
     case VK_NEWLINE:
       if (selected >= 0) Choose(root, level, selected, false);
       break;
+    case VK_F1:
+      // Help on the selected item: the menu mode ends and the owner hears WM_HELP for the item,
+      // which the help manager looks up in the window's help subtable.
+      if (item && !(item->style & MIS_SEPARATOR)) {
+        HWND target = NotifyTarget(menu->hwnd);
+        USHORT id = item->id;
+        EndSession(root);
+        PostCommand(target, WM_HELP, id, false);
+      }
+      break;
     default:
       if (ch && (fs & (KC_CHAR | KC_ALT))) ChooseByMnemonic(root, level, ch);
       break;

@@ -280,6 +280,31 @@ TEST_F(MenuKeyboardTest, ChosenItemPostsTheMessageOfItsStyle) {
   }
 }
 
+TEST_F(MenuKeyboardTest, F1AsksForHelpOnTheSelectedItemAndEndsTheMode) {
+  HWND actions = Submenu(bar_, kActions);
+  Key(VK_F10);
+  Key(VK_DOWN);
+  ASSERT_TRUE(WinIsWindowVisible(actions));
+  ClearNotes();
+  Key(VK_F1);
+  std::vector<Note> notes = Notes();
+  std::vector<Note> help = Only(notes, WM_HELP);
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_EQ(help[0].mp1, ULONG_PTR(kBrowse));
+  EXPECT_EQ(help[0].mp2, Pair(CMDSRC_MENU, FALSE));
+  EXPECT_TRUE(Only(notes, WM_COMMAND).empty());
+  EXPECT_EQ(Only(notes, WM_MENUEND).size(), 2u) << "both levels close before the help request";
+  EXPECT_FALSE(WinIsWindowVisible(actions));
+  EXPECT_EQ(Focus(), frame_);
+  // On the action bar itself the request names the bar's item.
+  Key(VK_F10);
+  ClearNotes();
+  Key(VK_F1);
+  help = Only(Notes(), WM_HELP);
+  ASSERT_EQ(help.size(), 1u);
+  EXPECT_EQ(help[0].mp1, ULONG_PTR(kActions));
+}
+
 TEST_F(MenuKeyboardTest, ConditionalCascadeChoosesItsDefaultUnlessOpened) {
   HWND cascade = MakeMenu(MS_CONDITIONALCASCADE);
   ASSERT_EQ(Insert(cascade, MIT_END, MIS_TEXT, 701, "~Icons"), 0);
