@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "platform/profile/profile_fixture.h"
+#include "platform/shell/profile/profile_fixture.h"
 #include "shell/profile_format.h"
 #include "support/wait.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/profile/profile_fixture.h"
+#include "platform/shell/profile/profile_fixture.h"
 
 namespace pm::test {
 namespace {

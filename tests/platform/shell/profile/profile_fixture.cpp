@@ -1,4 +1,4 @@
-#include "platform/profile/profile_fixture.h"
+#include "platform/shell/profile/profile_fixture.h"
 
 #include <stdlib.h>
 #include <sys/stat.h>

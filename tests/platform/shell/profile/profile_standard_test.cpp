@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/profile/profile_fixture.h"
+#include "platform/shell/profile/profile_fixture.h"
 
 namespace pm::test {
 namespace {
