@@ -15,6 +15,22 @@ void FormatHandle(HWND hwnd, char (&text)[11]) {
 
 namespace {
 
+constexpr USHORT kCmdOpen = 4;
+char gChosen[CCHMAXPATH] = "Sample client";
+
+// File > Open...: the standard file dialog; the client shows the name chosen.
+void OpenFile(HWND client) {
+  FILEDLG fd{};
+  fd.cbSize = sizeof fd;
+  fd.fl = FDS_OPEN_DIALOG | FDS_CENTER;
+  fd.pszTitle = const_cast<PSZ>("Open a File");
+  std::strcpy(fd.szFullFile, "*");
+  if (WinFileDlg(HWND_DESKTOP, client, &fd) && fd.lReturn == DID_OK) {
+    std::snprintf(gChosen, sizeof gChosen, "%s", fd.szFullFile);
+    WinInvalidateRect(client, nullptr, FALSE);
+  }
+}
+
 MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE:
@@ -27,12 +43,13 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       WinFillRect(hps, &area, SYSCLR_WINDOW);
       RECTL all;
       WinQueryWindowRect(hwnd, &all);
-      WinDrawText(hps, -1, "Sample client", &all, SYSCLR_WINDOWTEXT, 0, DT_CENTER | DT_VCENTER);
+      WinDrawText(hps, -1, gChosen, &all, SYSCLR_WINDOWTEXT, 0, DT_CENTER | DT_VCENTER);
       WinEndPaint(hps);
       return nullptr;
     }
     case WM_COMMAND:
       if (SHORT1FROMMP(mp1) == 2) WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+      if (SHORT1FROMMP(mp1) == kCmdOpen) OpenFile(hwnd);
       return nullptr;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -40,12 +57,13 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 const EMUMENUITEM kMenuItems[] = {
-    {"~File", 10, MIS_TEXT | MIS_SUBMENU, 0, 1},
+    {"~File", 10, MIS_TEXT | MIS_SUBMENU, 0, 2},
+    {"~Open...", kCmdOpen, MIS_TEXT, 0, 0},
     {"E~xit", 2, MIS_TEXT, 0, 0},
     {"~Help", 11, MIS_TEXT | MIS_SUBMENU, 0, 1},
     {"~About", 3, MIS_TEXT, 0, 0},
 };
-const EMUMENUTEMPLATE kMenus[] = {{kMenuId, 437, 4, kMenuItems}};
+const EMUMENUTEMPLATE kMenus[] = {{kMenuId, 437, 5, kMenuItems}};
 const EMURESOURCES kResources = {
     sizeof(EMURESOURCES), 0, nullptr, 1, kMenus, 0, nullptr, 0, nullptr, 0, nullptr};
 EMU_MODULE_RESOURCES(kResources)

@@ -17,6 +17,7 @@
 #include <pm/pmctls.h>
 #include <pm/pmlist.h>
 #include <pm/pmdlg.h>
+#include <pm/pmstddlg.h>
 #include <pm/pmhelp.h>
 
 #endif
