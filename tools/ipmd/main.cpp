@@ -112,8 +112,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ipmd: cannot create the main window\n");
     return 1;
   }
-  WinSetWindowPos(frame, HWND_TOP, 20, 20, 440, 400,
-                  SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+  WinSetWindowPos(frame, HWND_TOP, 20, 20, 440, 400, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
   if (!application.empty()) gApplication = StartApplication(argc, argv, first);
 
   QMSG qmsg;
