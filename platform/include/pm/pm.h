@@ -2,6 +2,8 @@
 #ifndef PM_PM_H
 #define PM_PM_H
 
+/* In the order they build on each other. */
+/* clang-format off */
 #include <pm/pmtypes.h>
 #include <pm/pmerr.h>
 #include <pm/pmdos.h>
@@ -19,5 +21,6 @@
 #include <pm/pmdlg.h>
 #include <pm/pmstddlg.h>
 #include <pm/pmhelp.h>
+/* clang-format on */
 
 #endif
