@@ -2,28 +2,24 @@
 // answers).
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 #include "controls/control_base.h"
 #include "controls/listbox.h"
 #include "controls/listbox_param_text.h"
 #include "kernel/desktop.h"
 #include "win/core.h"
+#include "win/window_state_map.h"
 
 namespace pm::controls {
 namespace {
 
-std::mutex gMutex;
-std::map<HWND, ListBoxRef>& Boxes() {
-  static auto* boxes = new std::map<HWND, ListBoxRef>;
-  return *boxes;
+win::WindowStateMap<ListBox>& Boxes() {
+  return win::WindowStateMap<ListBox>::Instance();
 }
 
 // Handles are reused from desktop to desktop; what this process knew of the last one is gone.
 void ForgetAll() {
-  std::lock_guard guard(gMutex);
-  Boxes().clear();
+  Boxes().Clear();
 }
 
 MRESULT Answer(LONG value) {
@@ -216,10 +212,7 @@ void FontChanged(ListBox& lb) {
 MRESULT Create(HWND hwnd, MPARAM mp2) {
   auto lb = std::make_shared<ListBox>();
   lb->hwnd = hwnd;
-  {
-    std::lock_guard guard(gMutex);
-    Boxes()[hwnd] = lb;
-  }
+  Boxes().Put(hwnd, lb);
   auto* cs = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2));
   ULONG style = cs ? cs->flStyle : ListStyle(hwnd);
   lb->font = MeasureWindowFont(hwnd);
@@ -247,14 +240,8 @@ MRESULT Create(HWND hwnd, MPARAM mp2) {
 }
 
 void Destroy(HWND hwnd) {
-  ListBoxRef lb;
-  {
-    std::lock_guard guard(gMutex);
-    auto it = Boxes().find(hwnd);
-    if (it == Boxes().end()) return;
-    lb = it->second;
-    Boxes().erase(it);
-  }
+  ListBoxRef lb = Boxes().Take(hwnd);
+  if (!lb) return;
   lb->dead = true;
   if (lb->autoScrolling) WinStopTimer(WinQueryAnchorBlock(hwnd), hwnd, TID_SCROLL);
   if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
@@ -390,9 +377,7 @@ struct Registration {
 }  // namespace
 
 ListBoxRef FindListBox(HWND hwnd) {
-  std::lock_guard guard(gMutex);
-  auto it = Boxes().find(hwnd);
-  return it == Boxes().end() ? nullptr : it->second;
+  return Boxes().Find(hwnd);
 }
 
 ULONG ListStyle(HWND hwnd) {

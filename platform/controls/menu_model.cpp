@@ -1,18 +1,14 @@
 #include "controls/menu_model.h"
 
-#include <mutex>
-#include <unordered_map>
-
 #include "kernel/lock.h"
 #include "win/core.h"
+#include "win/window_state_map.h"
 
 namespace pm::controls {
 namespace {
 
-std::mutex gMenusMutex;
-std::unordered_map<HWND, MenuPtr>& Menus() {
-  static auto* menus = new std::unordered_map<HWND, MenuPtr>;
-  return *menus;
+win::WindowStateMap<Menu>& Menus() {
+  return win::WindowStateMap<Menu>::Instance();
 }
 
 // Lock held.
@@ -51,35 +47,24 @@ MenuPtr MenuOf(HWND hwnd) {
     hwnd = w->self;
     style = w->style;
   }
-  std::lock_guard guard(gMenusMutex);
-  auto it = Menus().find(hwnd);
-  if (it == Menus().end()) return nullptr;
+  MenuPtr menu = Menus().Find(hwnd);
   // The menu styles may have been changed through QWL_STYLE since the last look.
-  it->second->style = style & 0xFFFF;
-  return it->second;
+  if (menu) menu->style = style & 0xFFFF;
+  return menu;
 }
 
 MenuPtr CreateMenuData(HWND hwnd, ULONG style) {
   auto menu = std::make_shared<Menu>();
   menu->hwnd = hwnd;
   menu->style = style;
-  std::lock_guard guard(gMenusMutex);
   // A handle of a window that went away with an earlier desktop may come back; its old data is
   // no longer anybody's.
-  Menus()[hwnd] = menu;
+  Menus().Put(hwnd, menu);
   return menu;
 }
 
 void DropMenuData(HWND hwnd) {
-  MenuPtr menu;
-  {
-    std::lock_guard guard(gMenusMutex);
-    auto it = Menus().find(hwnd);
-    if (it == Menus().end()) return;
-    menu = std::move(it->second);
-    Menus().erase(it);
-  }
-  menu->destroyed = true;
+  if (MenuPtr menu = Menus().Take(hwnd)) menu->destroyed = true;
 }
 
 bool IsMenuWindow(HWND hwnd) {

@@ -2,8 +2,6 @@
 // text, focus, painting, scroll bars and input.
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <mutex>
 
 #include "controls/control_base.h"
 #include "controls/listbox_param_text.h"
@@ -11,28 +9,24 @@
 #include "controls/mle_transfer.h"
 #include "kernel/desktop.h"
 #include "win/core.h"
+#include "win/window_state_map.h"
 
 namespace pm::controls {
 namespace {
 
-std::mutex gMutex;
-std::map<HWND, MleRef>& Fields() {
-  static auto* fields = new std::map<HWND, MleRef>;
-  return *fields;
+win::WindowStateMap<Mle>& Fields() {
+  return win::WindowStateMap<Mle>::Instance();
 }
 
+// Handles are reused from desktop to desktop; what this process knew of the last one is gone.
 void ForgetAll() {
-  std::lock_guard guard(gMutex);
-  Fields().clear();
+  Fields().Clear();
 }
 
 MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   auto mle = std::make_shared<Mle>();
   mle->hwnd = hwnd;
-  {
-    std::lock_guard guard(gMutex);
-    Fields()[hwnd] = mle;
-  }
+  Fields().Put(hwnd, mle);
   auto* cs = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2));
   ULONG style = cs ? cs->flStyle : MleStyle(hwnd);
   mle->wrap = style & MLS_WORDWRAP;
@@ -66,14 +60,8 @@ MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 void Destroy(HWND hwnd) {
-  MleRef mle;
-  {
-    std::lock_guard guard(gMutex);
-    auto it = Fields().find(hwnd);
-    if (it == Fields().end()) return;
-    mle = it->second;
-    Fields().erase(it);
-  }
+  MleRef mle = Fields().Take(hwnd);
+  if (!mle) return;
   mle->dead = true;
   if (mle->focused) StopBlinking(*mle);
   if (WinQueryCapture(HWND_DESKTOP) == hwnd) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
@@ -177,9 +165,7 @@ struct Registration {
 }  // namespace
 
 MleRef FindMle(HWND hwnd) {
-  std::lock_guard guard(gMutex);
-  auto it = Fields().find(hwnd);
-  return it == Fields().end() ? nullptr : it->second;
+  return Fields().Find(hwnd);
 }
 
 ULONG MleStyle(HWND hwnd) {

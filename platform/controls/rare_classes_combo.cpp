@@ -6,9 +6,7 @@
 // field's; the children's notifications reach the box's owner as CBN_ codes.
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "kernel/lock.h"
 #include "win/core.h"
 #include "win/text.h"
+#include "win/window_state_map.h"
 
 namespace pm::controls {
 namespace {
@@ -34,21 +33,17 @@ struct Combo {
   bool hilite = false;
 };
 
-std::mutex gMutex;
-std::map<HWND, std::shared_ptr<Combo>>& Combos() {
-  static auto* combos = new std::map<HWND, std::shared_ptr<Combo>>;
-  return *combos;
+win::WindowStateMap<Combo>& Combos() {
+  return win::WindowStateMap<Combo>::Instance();
 }
 
+// Handles are reused from desktop to desktop; what this process knew of the last one is gone.
 void ForgetAll() {
-  std::lock_guard guard(gMutex);
-  Combos().clear();
+  Combos().Clear();
 }
 
 std::shared_ptr<Combo> Find(HWND hwnd) {
-  std::lock_guard guard(gMutex);
-  auto it = Combos().find(hwnd);
-  return it == Combos().end() ? nullptr : it->second;
+  return Combos().Find(hwnd);
 }
 
 ULONG Kind(HWND hwnd) {
@@ -277,10 +272,7 @@ void Paint(Combo& c) {
 MRESULT Create(HWND hwnd, MPARAM mp2) {
   auto c = std::make_shared<Combo>();
   c->hwnd = hwnd;
-  {
-    std::lock_guard guard(gMutex);
-    Combos()[hwnd] = c;
-  }
+  Combos().Put(hwnd, c);
   auto* cs = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2));
   ULONG style = cs ? cs->flStyle : WinQueryWindowULong(hwnd, QWL_STYLE);
   bool simple = !(style & (CBS_DROPDOWN | CBS_DROPDOWNLIST));
@@ -295,8 +287,7 @@ MRESULT Create(HWND hwnd, MPARAM mp2) {
 }
 
 void Destroy(HWND hwnd) {
-  std::lock_guard guard(gMutex);
-  Combos().erase(hwnd);
+  Combos().Take(hwnd);
 }
 
 MRESULT EXPENTRY ComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -1,15 +1,12 @@
 #include "dialogs/filedlg_state.h"
 
-#include <map>
-#include <mutex>
+#include "win/window_state_map.h"
 
 namespace pm::dialogs {
 namespace {
 
-std::mutex gMutex;
-std::map<HWND, FileDialogRef>& Dialogs() {
-  static auto* dialogs = new std::map<HWND, FileDialogRef>;
-  return *dialogs;
+win::WindowStateMap<FileDialog>& Dialogs() {
+  return win::WindowStateMap<FileDialog>::Instance();
 }
 
 thread_local FileDialogRef tPending;
@@ -17,14 +14,11 @@ thread_local FileDialogRef tPending;
 }  // namespace
 
 FileDialogRef FindFileDialog(HWND hwnd) {
-  std::lock_guard guard(gMutex);
-  auto it = Dialogs().find(hwnd);
-  return it == Dialogs().end() ? nullptr : it->second;
+  return Dialogs().Find(hwnd);
 }
 
 void ForgetFileDialog(HWND hwnd) {
-  std::lock_guard guard(gMutex);
-  Dialogs().erase(hwnd);
+  Dialogs().Take(hwnd);
 }
 
 PendingFileDialog::PendingFileDialog(FileDialogRef dialog) : previous_(std::move(tPending)) {
@@ -36,14 +30,11 @@ PendingFileDialog::~PendingFileDialog() {
 }
 
 FileDialogRef BindFileDialog(HWND hwnd) {
-  std::lock_guard guard(gMutex);
-  auto it = Dialogs().find(hwnd);
-  if (it != Dialogs().end()) return it->second;
-  if (!tPending) return nullptr;
-  FileDialogRef bound = std::move(tPending);
-  bound->hwnd = hwnd;
-  Dialogs()[hwnd] = bound;
-  return bound;
+  return Dialogs().FindOrPut(hwnd, [&] {
+    FileDialogRef bound = std::move(tPending);
+    if (bound) bound->hwnd = hwnd;
+    return bound;
+  });
 }
 
 }  // namespace pm::dialogs
