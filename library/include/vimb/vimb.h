@@ -4,6 +4,8 @@
 #define VIMB_VIMB_H
 
 #include <pm/pm.h>
+#include <vimb/vimbcont.h>
+#include <vimb/vimbcore.h>
 #include <vimb/vimbctl.h>
 #include <vimb/vimbstyle.h>
 #include <vimb/vimbtrace.h>

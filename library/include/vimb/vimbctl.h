@@ -1,5 +1,6 @@
-/* VIMB controls and window helpers: the class index of a window class and the class name of a
- * predefined class constant. Include <vimb/vimb.h>, not this. */
+/* VIMB controls and window helpers: the class index of a window class, the class name of a
+ * predefined class constant, and the window, dialog, menu and list-box helpers. Include
+ * <vimb/vimb.h>, not this. */
 #ifndef VIMB_VIMBCTL_H
 #define VIMB_VIMBCTL_H
 
@@ -48,6 +49,10 @@ USHORT APIENTRY ClassNameQueryIndex(PCSZ pszClassName);
  * which holds at least STRFROMWC_SIZE characters, and returns pszBuffer. Only the low 16 bits
  * of the constant count, read as a signed number. */
 PSZ APIENTRY StrFromWC(PSZ pszBuffer, PCSZ pszClassConstant);
+
+/* Bounded copy: at most size - 1 characters of pszSource and the zero into pszDest. Returns the
+ * characters kept; 0, with pszDest untouched, when either pointer is NULL. */
+SHORT APIENTRY TextCopy(PSZ pszDest, PCSZ pszSource, SHORT size);
 
 PM_EXTERN_C_END
 
