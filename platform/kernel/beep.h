@@ -20,4 +20,8 @@ struct BeepLog {
 // checks OS/2's range, WinAlarm passes its own tones). False when no desktop can be joined.
 bool RecordBeep(uint32_t frequency, uint32_t duration);
 
+// The sequence number of the latest beep of the desktop of the calling process, 0 before the
+// first one (or without a desktop).
+uint32_t LastBeepSeq();
+
 }  // namespace pm
