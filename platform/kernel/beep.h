@@ -1,5 +1,6 @@
 // The beep log of the desktop: every DosBeep and WinAlarm, in order, kept in a ring in the arena
-// for tests and tools to read (EmuQueryBeepLog, pmctl). Nothing is played and nobody waits.
+// for tests and tools to read (EmuQueryBeepLog, pmctl), and for the X11 frontend to ring the
+// display's bell by. Nobody waits for a beep to sound.
 #pragma once
 
 #include <pm/pmemu.h>
