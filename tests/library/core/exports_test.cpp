@@ -20,8 +20,23 @@ namespace {
 const std::set<std::string> kExports = {
     "ClassNameQueryIndex",
     "ConvertMsgToText",
+    "ListAdd",
+    "ListCreate",
+    "ListDestroy",
+    "ListFind",
+    "ListIsEmpty",
+    "ListPop",
+    "ListQuery",
+    "ListRemove",
     "StrFromWC",
     "StyleAddStyles",
+    "TreeCreate",
+    "TreeDestroy",
+    "TreeIsEmpty",
+    "TreeNodeDelete",
+    "TreeNodeFind",
+    "TreeNodeInsert",
+    "TreeTraverse",
 };
 
 std::string LibraryPath() {
