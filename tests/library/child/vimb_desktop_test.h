@@ -20,11 +20,15 @@ class VimbDesktopTest : public pm::test::DesktopTest {
   void TearDown() override;
 
   // Starts vimb_test_child with the given command and arguments; its pid, or -1.
-  pid_t SpawnVimbChild(const std::vector<std::string>& args) {
-    return SpawnVimbProgram("vimb_test_child", args);
+  pid_t SpawnVimbChild(const std::vector<std::string>& args,
+                       const std::vector<std::string>& environment = {}) {
+    return SpawnVimbProgram("vimb_test_child", args, environment);
   }
-  // Starts a program of the bin folder in this desktop; its pid, or -1.
-  pid_t SpawnVimbProgram(const std::string& name, const std::vector<std::string>& args);
+  // Starts a program of the bin folder in this desktop; its pid, or -1. It gets the test's
+  // environment, in which each entry "NAME=value" of `environment` sets a variable and each
+  // entry "NAME" removes one, so that the program sees them from its start.
+  pid_t SpawnVimbProgram(const std::string& name, const std::vector<std::string>& args,
+                         const std::vector<std::string>& environment = {});
   // Waits for a child to end: its exit code, or -1 when it did not end in time or was killed.
   int WaitVimbChild(pid_t pid, int timeoutMs = 30000);
 

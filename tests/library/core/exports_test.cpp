@@ -20,6 +20,12 @@ namespace {
 const std::set<std::string> kExports = {
     "ClassNameQueryIndex",
     "ConvertMsgToText",
+    "FileBufferLoad",
+    "FileDirGetINI",
+    "FileDirQueryCurDir",
+    "FileDirSearch",
+    "FileIsValid",
+    "FileSearchEnvPath",
     "ListAdd",
     "ListCreate",
     "ListDestroy",

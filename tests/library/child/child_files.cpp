@@ -1,0 +1,60 @@
+// Commands of the library's test child program for the file functions that read the
+// environment, which a process takes in when it starts. Each command first makes its first
+// argument (an OS/2 path, or "-" to stay) the current drive and directory.
+#include <pm/pm.h>
+#include <vimb/vimb.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "support/child_command.h"
+
+namespace {
+
+bool EnterDirectory(const char* os2) {
+  if (std::strcmp(os2, "-") == 0) return true;
+  if (os2[0] && os2[1] == ':' && DosSetDefaultDisk(ULONG(os2[0] & 0x1F)) != NO_ERROR) return false;
+  return DosSetCurrentDir(os2) == NO_ERROR;
+}
+
+const char* Optional(const char* arg) {
+  return std::strcmp(arg, "-") == 0 ? nullptr : arg;
+}
+
+}  // namespace
+
+// file_is_valid DIR NAME: exit code 10 + FileIsValid(NAME).
+PM_CHILD_COMMAND(file_is_valid) {
+  if (argc < 3) return 2;
+  if (!EnterDirectory(argv[1])) return 3;
+  return 10 + int(FileIsValid(argv[2]));
+}
+
+// file_search_env_path DIR NAME PATTERN VARIABLE: exit code 10 + FileSearchEnvPath; "-" for no
+// pattern.
+PM_CHILD_COMMAND(file_search_env_path) {
+  if (argc < 5) return 2;
+  if (!EnterDirectory(argv[1])) return 3;
+  return 10 + int(FileSearchEnvPath(argv[2], Optional(argv[3]), argv[4]));
+}
+
+// file_dir_get_ini DIR REPORT: writes "WHICH CAPACITY [TEXT]" to the file REPORT for each
+// profile kind 0 to 2 and the capacities 256, 4 and 1.
+PM_CHILD_COMMAND(file_dir_get_ini) {
+  if (argc < 3) return 2;
+  if (!EnterDirectory(argv[1])) return 3;
+  FILE* report = std::fopen(argv[2], "w");
+  if (!report) return 4;
+  for (BYTE which = 0; which <= 2; ++which) {
+    for (USHORT capacity : {256, 4, 1}) {
+      CHAR out[256];
+      std::memset(out, '#', sizeof out);
+      out[sizeof out - 1] = '\0';  // a missing terminator shows as a run of '#'
+      PSZ result = FileDirGetINI(which, capacity, out);
+      if (result != out) return 5;
+      std::fprintf(report, "%d %d [%s]\n", which, capacity, out);
+    }
+  }
+  return std::fclose(report) == 0 ? 0 : 6;
+}

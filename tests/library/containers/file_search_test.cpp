@@ -1,0 +1,217 @@
+// Looking for files in a temporary folder tree: the directory search and its callback, the
+// search along a path-list variable, and FileIsValid on bare names and on paths. The searches
+// that read the environment run in a child program started with the environment they need.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vimb/vimb.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_tree.h"
+#include "vimb_desktop_test.h"
+
+namespace vimb::test {
+namespace {
+
+class FileSearchTest : public VimbDesktopTest {
+ protected:
+  void SetUp() override {
+    VimbDesktopTest::SetUp();
+    tree_.MakeDir("a");
+    tree_.MakeFile("a/readme.txt");
+    tree_.MakeFile("a/Other.exe");
+    tree_.MakeFile("a/archive.tar.gz");
+    tree_.MakeFile("a/NOTES");
+    tree_.MakeDir("b");
+    tree_.MakeFile("b/IPMD.EXE");
+    tree_.MakeFile("b/tool");  // a host program, named without an extension
+    tree_.MakeDir("c/ipmd.exe");
+    tree_.MakeDir("here");
+    tree_.MakeFile("here/local.exe");
+    tree_.MakeDir("droot");
+    tree_.MakeFile("droot/rootonly.exe");
+    tree_.MakeDir("empty");
+  }
+
+  // The child's environment: PATH as given, and drive D: at the folder droot.
+  std::vector<std::string> Environment(const std::string& path) const {
+    return {"PATH=" + path, "PM_DRIVES=D=" + tree_.Host("droot")};
+  }
+  ULONG ResultOfChild(const std::vector<std::string>& args, const std::string& path) {
+    pid_t pid = SpawnVimbChild(args, Environment(path));
+    EXPECT_GT(pid, 0);
+    int code = WaitVimbChild(pid);
+    EXPECT_TRUE(code == 10 || code == 11) << "the child ended with " << code;
+    return ULONG(code - 10);
+  }
+  ULONG IsValidInChild(const std::string& name, const std::string& path,
+                       const std::string& directory = "-") {
+    return ResultOfChild({"file_is_valid", directory, name}, path);
+  }
+  std::string Dirs(const std::vector<std::string>& folders) const {
+    std::string list;
+    for (size_t i = 0; i < folders.size(); ++i) {
+      if (i) list += ";";
+      list += folders[i].empty() ? "" : tree_.Os2(folders[i]);
+    }
+    return list;
+  }
+
+  TempTree tree_;
+};
+
+struct Seen {
+  std::vector<std::string> names;
+  size_t stopAfter = 0;  // answer 42 at this call, counted from 1; 0 never stops
+};
+
+ULONG APIENTRY Collect(PCSZ pszName, ULONG_PTR user) {
+  auto* seen = reinterpret_cast<Seen*>(user);
+  seen->names.push_back(pszName);
+  return seen->names.size() == seen->stopAfter ? 42 : 0;
+}
+
+TEST_F(FileSearchTest, DirectorySearchCallsBackForEachMatchingFile) {
+  tree_.MakeFile("a/.hidden.txt");
+  tree_.MakeDir("a/folder.txt");
+  tree_.MakeFile("a/Locked.TXT");
+  chmod(tree_.Host("a/Locked.TXT").c_str(), 0444);  // read-only files are found too
+  struct Case {
+    std::string directory, pattern;
+    std::vector<std::string> names;
+  } cases[] = {
+      {tree_.Os2("a"), "*.txt", {"Locked.TXT", "readme.txt"}},
+      {tree_.Os2("a") + "\\", "*.txt", {"Locked.TXT", "readme.txt"}},
+      {tree_.Os2("a"), "*.exe", {"Other.exe"}},
+      {tree_.Os2("a"), "*", {"archive.tar.gz", "Locked.TXT", "NOTES", "Other.exe", "readme.txt"}},
+      {tree_.Os2("empty"), "*", {}},
+      {tree_.Os2("b"), "*.txt", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory + " " + c.pattern);
+    Seen seen;
+    EXPECT_EQ(FileDirSearch(c.directory.c_str(), c.pattern.c_str(), Collect,
+                            reinterpret_cast<ULONG_PTR>(&seen)),
+              0u);
+    EXPECT_EQ(seen.names, c.names);
+  }
+}
+
+TEST_F(FileSearchTest, ANonZeroAnswerEndsTheDirectorySearchWithThatValue) {
+  Seen seen;
+  seen.stopAfter = 2;
+  EXPECT_EQ(FileDirSearch(tree_.Os2("a").c_str(), "*", Collect, reinterpret_cast<ULONG_PTR>(&seen)),
+            42u);
+  EXPECT_EQ(seen.names, (std::vector<std::string>{"archive.tar.gz", "NOTES"}));
+  // The search handle was given back each time: as many searches as anyone likes still start.
+  for (int i = 0; i < 100; ++i) {
+    Seen again;
+    again.stopAfter = 1;
+    ASSERT_EQ(
+        FileDirSearch(tree_.Os2("a").c_str(), "*", Collect, reinterpret_cast<ULONG_PTR>(&again)),
+        42u);
+  }
+}
+
+TEST_F(FileSearchTest, DirectorySearchRefusesMissingArgumentsAndOverlongSpecifications) {
+  Seen seen;
+  auto user = reinterpret_cast<ULONG_PTR>(&seen);
+  EXPECT_EQ(FileDirSearch(nullptr, "*", Collect, user), 0u);
+  EXPECT_EQ(FileDirSearch(tree_.Os2("a").c_str(), nullptr, Collect, user), 0u);
+  EXPECT_EQ(FileDirSearch(tree_.Os2("a").c_str(), "*", nullptr, user), 0u);
+  // 255 characters for directory, backslash and pattern.
+  std::string directory = tree_.Os2("a");
+  std::string pattern(254 - directory.size(), '*');
+  EXPECT_EQ(FileDirSearch(directory.c_str(), pattern.c_str(), Collect, user), 0u);
+  EXPECT_EQ(seen.names.size(), 4u);
+  pattern += "*";
+  EXPECT_EQ(FileDirSearch(directory.c_str(), pattern.c_str(), Collect, user), 0u);
+  EXPECT_EQ(seen.names.size(), 4u);
+}
+
+TEST_F(FileSearchTest, PathsAreOnlyOpened) {
+  std::string a = tree_.Os2("a");
+  struct Case {
+    std::string path;
+    ULONG valid;
+  } cases[] = {
+      {a + "\\Other.exe", 1},
+      {a + "\\OTHER.EXE", 1},  // names match without regard to case
+      {a + "/readme.txt", 1},
+      {a + "\\missing.exe", 0},
+      {a, 0},  // a directory is no file
+      {a + "\\", 0},
+      {tree_.Os2("c") + "\\ipmd.exe", 0},
+      {tree_.Os2("b") + "\\tool.exe", 1},  // the host program tool, as DosExecPgm runs it
+      {tree_.Os2("b") + "\\tool.com", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(FileIsValid(c.path.c_str()), c.valid);
+  }
+  EXPECT_EQ(FileIsValid(nullptr), 0u);
+}
+
+TEST_F(FileSearchTest, ABareNameIsLookedForAlongPath) {
+  struct Case {
+    const char* what;
+    std::string name, path;
+    ULONG valid;
+  } cases[] = {
+      {"found in the last directory, in another case", "ipmd.exe", Dirs({"a", "b"}), 1},
+      {"absent", "absent.exe", Dirs({"a", "b"}), 0},
+      {"a directory of that name is no file", "ipmd.exe", Dirs({"a", "c"}), 0},
+      {"a trailing semicolon", "ipmd.exe", Dirs({"a", "b"}) + ";", 1},
+      {"the host program without the extension", "TOOL.EXE", Dirs({"b"}), 1},
+      {"the host program by its own name", "tool", Dirs({"b"}), 1},
+      {"a name without extension", "notes", Dirs({"b", "a"}), 1},
+      {"an empty PATH", "ipmd.exe", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IsValidInChild(c.name, c.path), c.valid);
+  }
+}
+
+TEST_F(FileSearchTest, ABareNameIsFoundInTheCurrentDirectoryAsDosExecPgmFindsIt) {
+  EXPECT_EQ(IsValidInChild("local.exe", Dirs({"a"}), tree_.Os2("here")), 1u);
+  EXPECT_EQ(IsValidInChild("local.exe", Dirs({"a"}), tree_.Os2("b")), 0u);
+}
+
+TEST_F(FileSearchTest, ANameWithADriveOrDirectoryIsNotLookedForAlongPath) {
+  std::string path = Dirs({"b"});
+  EXPECT_EQ(IsValidInChild("D:\\rootonly.exe", path), 1u);
+  EXPECT_EQ(IsValidInChild("D:rootonly.exe", path, "D:\\"), 1u);
+  EXPECT_EQ(IsValidInChild(tree_.Os2("a") + "\\ipmd.exe", path), 0u);
+  EXPECT_EQ(IsValidInChild("D:\\ipmd.exe", path), 0u);
+  EXPECT_EQ(IsValidInChild("nowhere\\ipmd.exe", path), 0u);
+  EXPECT_EQ(IsValidInChild("nowhere/ipmd.exe", path), 0u);
+}
+
+TEST_F(FileSearchTest, SearchAlongAVariableTakesItsPatternAndItsDirectoriesInOrder) {
+  struct Case {
+    const char* what;
+    std::string name, pattern, path, variable;
+    ULONG found;
+  } cases[] = {
+      {"both extensions of a name with two dots", "ARCHIVE.TAR.GZ", "-", Dirs({"a"}), "PATH", 1},
+      {"a pattern that leaves the file out", "ipmd.exe", "*.txt", Dirs({"b"}), "PATH", 0},
+      {"a pattern that takes it in", "ipmd.exe", "I*", Dirs({"b"}), "PATH", 1},
+      {"an unset variable", "ipmd.exe", "-", Dirs({"b"}), "NO_SUCH_VARIABLE", 0},
+      // The current drive is D:, whose root holds rootonly.exe.
+      {"a trailing semicolon adds no search", "rootonly.exe", "-", Dirs({"a"}) + ";", "PATH", 0},
+      {"an empty directory is the root", "rootonly.exe", "-", Dirs({"a", "", "b"}), "PATH", 1},
+      {"a leading semicolon too", "rootonly.exe", "-", ";" + Dirs({"a"}), "PATH", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(
+        ResultOfChild({"file_search_env_path", "D:\\", c.name, c.pattern, c.variable}, c.path),
+        c.found);
+  }
+}
+
+}  // namespace
+}  // namespace vimb::test
