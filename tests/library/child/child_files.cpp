@@ -1,6 +1,7 @@
 // Commands of the library's test child program for the file functions that read the
-// environment, which a process takes in when it starts. Each command first makes its first
-// argument (an OS/2 path, or "-" to stay) the current drive and directory.
+// environment, which a process takes in when it starts. Each command runs on a PM thread, so
+// that a report shows its box, and first makes its first argument (an OS/2 path, or "-" to
+// stay) the current drive and directory.
 #include <pm/pm.h>
 #include <vimb/vimb.h>
 
@@ -8,7 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "pm_thread.h"
 #include "support/child_command.h"
+
+using vimb::test::PmThread;
 
 namespace {
 
@@ -27,6 +31,7 @@ const char* Optional(const char* arg) {
 // file_is_valid DIR NAME: exit code 10 + FileIsValid(NAME).
 PM_CHILD_COMMAND(file_is_valid) {
   if (argc < 3) return 2;
+  PmThread pm;
   if (!EnterDirectory(argv[1])) return 3;
   return 10 + int(FileIsValid(argv[2]));
 }
@@ -35,6 +40,7 @@ PM_CHILD_COMMAND(file_is_valid) {
 // pattern.
 PM_CHILD_COMMAND(file_search_env_path) {
   if (argc < 5) return 2;
+  PmThread pm;
   if (!EnterDirectory(argv[1])) return 3;
   return 10 + int(FileSearchEnvPath(argv[2], Optional(argv[3]), argv[4]));
 }
@@ -43,6 +49,7 @@ PM_CHILD_COMMAND(file_search_env_path) {
 // profile kind 0 to 2 and the capacities 256, 4 and 1.
 PM_CHILD_COMMAND(file_dir_get_ini) {
   if (argc < 3) return 2;
+  PmThread pm;
   if (!EnterDirectory(argv[1])) return 3;
   FILE* report = std::fopen(argv[2], "w");
   if (!report) return 4;
@@ -57,4 +64,25 @@ PM_CHILD_COMMAND(file_dir_get_ini) {
     }
   }
   return std::fclose(report) == 0 ? 0 : 6;
+}
+
+namespace {
+
+ULONG APIENTRY CountFound(PCSZ, ULONG_PTR user) {
+  ++*reinterpret_cast<int*>(user);
+  return 0;
+}
+
+}  // namespace
+
+// file_dir_search DIR DIRECTORY PATTERN: exit code 10 + the files found, 9 when the search
+// answered other than 0.
+PM_CHILD_COMMAND(file_dir_search) {
+  if (argc < 4) return 2;
+  PmThread pm;
+  if (!EnterDirectory(argv[1])) return 3;
+  int found = 0;
+  if (FileDirSearch(argv[2], argv[3], CountFound, reinterpret_cast<ULONG_PTR>(&found)) != 0)
+    return 9;
+  return 10 + found;
 }

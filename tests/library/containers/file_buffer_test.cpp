@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_tree.h"
+#include "folder_tree.h"
 #include "vimb_desktop_test.h"
 
 namespace vimb::test {
@@ -33,7 +33,12 @@ class FileBufferTest : public VimbDesktopTest {
     return dest;
   }
 
-  TempTree tree_;
+  void SetUp() override {
+    VimbDesktopTest::SetUp();
+    tree_ = FolderTree(ScratchFolder());
+  }
+
+  FolderTree tree_;
 };
 
 TEST_F(FileBufferTest, LoadsAFileOfAThousandBytesInTwoCalls) {

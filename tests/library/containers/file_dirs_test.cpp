@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_tree.h"
+#include "folder_tree.h"
 #include "vimb_desktop_test.h"
 
 namespace vimb::test {
@@ -16,7 +16,12 @@ namespace {
 
 class FileDirsTest : public VimbDesktopTest {
  protected:
-  TempTree tree_;
+  void SetUp() override {
+    VimbDesktopTest::SetUp();
+    tree_ = FolderTree(ScratchFolder());
+  }
+
+  FolderTree tree_;
 };
 
 TEST_F(FileDirsTest, TheProfileDirectoryIsTheVariablesValueUpToTheBackslashBeforeItsExtension) {
@@ -45,9 +50,9 @@ TEST_F(FileDirsTest, TheProfileDirectoryIsTheVariablesValueUpToTheBackslashBefor
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string report = tree_.Host("report.txt");
-    pid_t pid = SpawnVimbChild({"file_dir_get_ini", "-", report}, c.environment);
+    pid_t pid = SpawnVimbChild({"file_dir_get_ini", "-", report}, {c.environment, ""});
     ASSERT_GT(pid, 0);
-    ASSERT_EQ(WaitVimbChild(pid), 0);
+    ASSERT_EQ(WaitVimbChildWithoutReport(pid), 0);
     std::ifstream file(report);
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);) lines.push_back(line);

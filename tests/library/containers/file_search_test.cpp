@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_tree.h"
+#include "folder_tree.h"
 #include "vimb_desktop_test.h"
 
 namespace vimb::test {
@@ -18,6 +18,7 @@ class FileSearchTest : public VimbDesktopTest {
  protected:
   void SetUp() override {
     VimbDesktopTest::SetUp();
+    tree_ = FolderTree(ScratchFolder());
     tree_.MakeDir("a");
     tree_.MakeFile("a/readme.txt");
     tree_.MakeFile("a/Other.exe");
@@ -39,9 +40,9 @@ class FileSearchTest : public VimbDesktopTest {
     return {"PATH=" + path, "PM_DRIVES=D=" + tree_.Host("droot")};
   }
   ULONG ResultOfChild(const std::vector<std::string>& args, const std::string& path) {
-    pid_t pid = SpawnVimbChild(args, Environment(path));
+    pid_t pid = SpawnVimbChild(args, {Environment(path), ""});
     EXPECT_GT(pid, 0);
-    int code = WaitVimbChild(pid);
+    int code = WaitVimbChildWithoutReport(pid);
     EXPECT_TRUE(code == 10 || code == 11) << "the child ended with " << code;
     return ULONG(code - 10);
   }
@@ -58,7 +59,7 @@ class FileSearchTest : public VimbDesktopTest {
     return list;
   }
 
-  TempTree tree_;
+  FolderTree tree_;
 };
 
 struct Seen {
@@ -112,6 +113,21 @@ TEST_F(FileSearchTest, ANonZeroAnswerEndsTheDirectorySearchWithThatValue) {
         FileDirSearch(tree_.Os2("a").c_str(), "*", Collect, reinterpret_cast<ULONG_PTR>(&again)),
         42u);
   }
+}
+
+TEST_F(FileSearchTest, ASearchThatCannotStartIsReportedAndOneThatFindsNothingIsNot) {
+  pid_t pid = SpawnVimbChild({"file_dir_search", "-", tree_.Os2("empty"), "*"});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitVimbChildWithoutReport(pid), 10);
+
+  pid = SpawnVimbChild({"file_dir_search", "-", tree_.Os2("missing"), "*"});
+  ASSERT_GT(pid, 0);
+  HWND box = WaitForReportBox(pid);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(BoxText(box),
+            "Error in FileDirSearch()-1.\nReturn code is 3.\nDo you want to exit this process?");
+  ClickBoxButton(box, MBID_NO);
+  EXPECT_EQ(WaitVimbChild(pid), 10);  // no file, and the search answers 0
 }
 
 TEST_F(FileSearchTest, DirectorySearchRefusesMissingArgumentsAndOverlongSpecifications) {

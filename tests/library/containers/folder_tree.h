@@ -1,5 +1,5 @@
-// A temporary folder tree on the host for the file tests, named by OS/2 paths, and removed with
-// everything in it when the test ends.
+// A folder tree on the host for the file tests, below a root that the test owns (its scratch
+// folder), named by host paths and by OS/2 paths.
 #pragma once
 
 #include <pm/pm.h>
@@ -8,14 +8,12 @@
 
 namespace vimb::test {
 
-class TempTree {
+class FolderTree {
  public:
-  TempTree();
-  ~TempTree();
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
+  FolderTree() = default;
+  explicit FolderTree(std::string root) : root_(std::move(root)) {}
 
-  // Host path of a name below the tree's root ("" is the root).
+  // Host path of a name below the root ("" is the root).
   std::string Host(const std::string& relative = "") const;
   // OS/2 path of the same, through the platform's drive map.
   std::string Os2(const std::string& relative = "") const;
