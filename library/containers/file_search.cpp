@@ -50,10 +50,30 @@ bool IsReadableFile(const std::string& os2Path) {
   return isFile;
 }
 
-// A bare name is where DosExecPgm finds programs: in the current directory or along PATH.
+// Searches the directories of a ";"-separated list in order: every text before a ";", and
+// the text after the last one when it is not empty. An empty directory between two ";" is the
+// root of the current drive, unless it is skipped as DosExecPgm skips it.
+bool SearchDirectories(std::string_view list, const std::string& fileName,
+                       const std::string& pattern, bool skipEmpty) {
+  auto wanted = reinterpret_cast<ULONG_PTR>(fileName.c_str());
+  for (size_t start = 0;;) {
+    size_t end = list.find(';', start);
+    bool last = end == std::string_view::npos;
+    std::string directory(list.substr(start, last ? std::string_view::npos : end - start));
+    if (!directory.empty() || (!skipEmpty && !last)) {
+      if (FileDirSearch(directory.c_str(), pattern.c_str(), MatchesName, wanted) != 0) return true;
+    }
+    if (last) return false;
+    start = end + 1;
+  }
+}
+
+// A bare name is where DosExecPgm finds programs: along PATH, and nowhere else.
 bool IsFileByName(const std::string& name, bool bare) {
   if (!bare) return IsReadableFile(name);
-  return IsReadableFile(name) || FileSearchEnvPath(name.c_str(), nullptr, "PATH");
+  PCSZ path = nullptr;
+  if (DosScanEnv("PATH", &path) != NO_ERROR || !path) return false;
+  return SearchDirectories(path, name, PatternFor(name), true);
 }
 
 bool EndsWithExe(std::string_view name) {
@@ -103,20 +123,7 @@ ULONG FileSearchEnvPath(PCSZ pszFileName, PCSZ pszPattern, PCSZ pszVariable) {
   if (DosScanEnv(pszVariable, &value) != NO_ERROR || !value) return 0;
   const std::string fileName = pszFileName;
   const std::string pattern = pszPattern ? std::string(pszPattern) : PatternFor(fileName);
-  auto wanted = reinterpret_cast<ULONG_PTR>(fileName.c_str());
-
-  // Every text before a ";" is a directory, the empty one too; after the last ";" only a
-  // text that is not empty.
-  std::string_view list = value;
-  for (size_t start = 0;;) {
-    size_t end = list.find(';', start);
-    bool last = end == std::string_view::npos;
-    std::string directory(list.substr(start, last ? std::string_view::npos : end - start));
-    if (last && directory.empty()) return 0;
-    if (FileDirSearch(directory.c_str(), pattern.c_str(), MatchesName, wanted) != 0) return 1;
-    if (last) return 0;
-    start = end + 1;
-  }
+  return SearchDirectories(value, fileName, pattern, false);
 }
 
 ULONG FileIsValid(PCSZ pszPath) {

@@ -133,8 +133,8 @@ typedef ULONG(APIENTRY* PFNFILEFOUND)(PCSZ pszName, ULONG_PTR user);
 
 /* 1 when pszPath names an existing file (a directory is none). A name with a drive or a
  * directory is only opened; a bare name is looked for where DosExecPgm looks for a program of
- * that name: in the current directory, then in the directories of PATH, and a name ending in
- * ".exe" also as the host program of that name without the extension. */
+ * that name: in the directories of PATH, in order, and nowhere else. A name ending in ".exe"
+ * also stands for the host program of that name without the extension. */
 ULONG APIENTRY FileIsValid(PCSZ pszPath);
 /* 1 when a directory listed in the environment variable pszVariable holds pszFileName (letter
  * case aside), looking at the files that match pszPattern, or without one "*" and the name's

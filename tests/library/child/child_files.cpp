@@ -86,3 +86,20 @@ PM_CHILD_COMMAND(file_dir_search) {
     return 9;
   return 10 + found;
 }
+
+// file_is_valid_and_runs DIR NAME: asks FileIsValid(NAME), then starts NAME with DosExecPgm
+// and the arguments "exit_with 7". Exit code 20 + 2 when FileIsValid answered 1, + 1 when the
+// program started and ended with 7.
+PM_CHILD_COMMAND(file_is_valid_and_runs) {
+  if (argc < 3) return 2;
+  PmThread pm;
+  if (!EnterDirectory(argv[1])) return 3;
+  int valid = int(FileIsValid(argv[2]));
+  std::string block = std::string(argv[2]) + '\0' + "exit_with 7" + '\0' + '\0';
+  RESULTCODES result{};
+  CHAR failed[CCHMAXPATH] = {};
+  APIRET rc =
+      DosExecPgm(failed, sizeof failed, EXEC_SYNC, block.c_str(), nullptr, &result, argv[2]);
+  bool ran = rc == NO_ERROR && result.codeTerminate == TC_EXIT && result.codeResult == 7;
+  return 20 + 2 * valid + int(ran);
+}

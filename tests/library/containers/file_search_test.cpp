@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <vimb/vimb.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -191,9 +192,35 @@ TEST_F(FileSearchTest, ABareNameIsLookedForAlongPath) {
   }
 }
 
-TEST_F(FileSearchTest, ABareNameIsFoundInTheCurrentDirectoryAsDosExecPgmFindsIt) {
-  EXPECT_EQ(IsValidInChild("local.exe", Dirs({"a"}), tree_.Os2("here")), 1u);
-  EXPECT_EQ(IsValidInChild("local.exe", Dirs({"a"}), tree_.Os2("b")), 0u);
+TEST_F(FileSearchTest, ABareNameIsLookedForWhereDosExecPgmLooksAndNowhereElse) {
+  // Not in the current directory unless PATH names it, and not in the root of the current
+  // drive for an empty directory of the list, which DosExecPgm skips.
+  EXPECT_EQ(IsValidInChild("local.exe", Dirs({"a"}), tree_.Os2("here")), 0u);
+  EXPECT_EQ(IsValidInChild("local.exe", Dirs({"a"}) + ";.", tree_.Os2("here")), 1u);
+  EXPECT_EQ(IsValidInChild("rootonly.exe", Dirs({"a", "", "b"}), "D:\\"), 0u);
+  EXPECT_EQ(IsValidInChild("rootonly.exe", Dirs({"a", "", "b"}) + ";D:\\", "D:\\"), 1u);
+}
+
+TEST_F(FileSearchTest, FileIsValidFindsTheProgramThatDosExecPgmStarts) {
+  tree_.MakeDir("bin");
+  std::string program = BinPath("pm_test_child");
+  std::filesystem::create_symlink(program, tree_.Host("bin/IPMD.EXE"));
+  std::filesystem::create_symlink(program, tree_.Host("bin/tool"));
+  struct Case {
+    std::string name;
+    int code;  // 20 + 2 for valid + 1 for started
+  } cases[] = {
+      {"ipmd.exe", 23},   {"tool.exe", 23},   {"tool", 23},
+      {"absent.exe", 20}, {"readme.txt", 20},  // in a, which is not on PATH
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One folder, named by its host path, reads the same in the host and the OS/2 view.
+    pid_t pid = SpawnVimbChild({"file_is_valid_and_runs", "-", c.name},
+                               {{"PATH=" + tree_.Host("bin")}, ""});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitVimbChildWithoutReport(pid), c.code);
+  }
 }
 
 TEST_F(FileSearchTest, ANameWithADriveOrDirectoryIsNotLookedForAlongPath) {
