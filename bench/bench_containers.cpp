@@ -4,17 +4,15 @@
 // and the list comes from the library's allocator. Reports each pair's ratio, measured in one
 // run.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <vimb/vimb.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <list>
 #include <map>
 #include <random>
-#include <string>
 #include <vector>
 
+#include "bench_desktop.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -200,14 +198,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // The allocator's lock is a named semaphore of the desktop.
-  std::string name = "bench-containers-" + std::to_string(getpid());
-  EMUDESKTOPOPTIONS options{};
-  options.cb = sizeof options;
-  options.pszName = name.c_str();
-  if (EmuCreateDesktop(&options) != NO_ERROR) {
-    std::fprintf(stderr, "cannot create a desktop\n");
-    return 1;
-  }
+  if (!pm::bench::StartBenchDesktop("bench-containers")) return 1;
   TreeProbes();  // built before the clock runs
   ListProbes();
   pm::bench::RatioReporter reporter({

@@ -23,7 +23,7 @@ class FileBufferTest : public VimbDesktopTest {
     std::string content(size, ' ');
     std::mt19937 rng{unsigned(size)};
     for (char& c : content) c = char('!' + rng() % 90);
-    tree_.MakeFile(name, content);
+    folders.MakeFile(name, content);
     return content;
   }
   // The destination has room for exactly the capacity, so that a write past it shows.
@@ -35,15 +35,15 @@ class FileBufferTest : public VimbDesktopTest {
 
   void SetUp() override {
     VimbDesktopTest::SetUp();
-    tree_ = FolderTree(ScratchFolder());
+    folders = FolderTree(ScratchFolder());
   }
 
-  FolderTree tree_;
+  FolderTree folders;
 };
 
 TEST_F(FileBufferTest, LoadsAFileOfAThousandBytesInTwoCalls) {
   std::string content = MakeFile("thousand", 1000);
-  std::string path = tree_.Os2("thousand");
+  std::string path = folders.Os2("thousand");
   FileRingBuffer ring{};
   auto dest = Destination(1024);
 
@@ -67,7 +67,7 @@ TEST_F(FileBufferTest, LoadsAFileOfAThousandBytesInTwoCalls) {
 
 TEST_F(FileBufferTest, ReadsAFileLargerThanTheRingCompletelyAndInOrder) {
   std::string content = MakeFile("large", 23456);
-  std::string path = tree_.Os2("large");
+  std::string path = folders.Os2("large");
   struct Case {
     USHORT capacity;
     size_t takeAtMost;  // bytes the caller consumes per call
@@ -96,7 +96,7 @@ TEST_F(FileBufferTest, ReadsAFileLargerThanTheRingCompletelyAndInOrder) {
 
 TEST_F(FileBufferTest, ARingThatTheCallerDoesNotEmptyKeepsEveryByte) {
   std::string content = MakeFile("kept", 4000);
-  std::string path = tree_.Os2("kept");
+  std::string path = folders.Os2("kept");
   struct Case {
     USHORT capacity;
     std::vector<USHORT> pending;  // on consecutive calls that consume nothing
@@ -119,8 +119,8 @@ TEST_F(FileBufferTest, ARingThatTheCallerDoesNotEmptyKeepsEveryByte) {
 
 TEST_F(FileBufferTest, RefusesWhatItCannotServe) {
   std::string content = MakeFile("some", 100);
-  std::string path = tree_.Os2("some");
-  tree_.MakeFile("empty");
+  std::string path = folders.Os2("some");
+  folders.MakeFile("empty");
   struct Case {
     const char* what;
     USHORT capacity;
@@ -131,9 +131,9 @@ TEST_F(FileBufferTest, RefusesWhatItCannotServe) {
       {"a capacity beyond the ring", FILE_RING_SIZE + 1, 0, 0, path},
       {"a read position beyond the capacity", 512, 512, 0, path},
       {"a write position beyond the capacity", 512, 0, 600, path},
-      {"a missing file", 512, 0, 0, tree_.Os2("missing")},
-      {"a directory", 512, 0, 0, tree_.Os2()},
-      {"an empty file", 512, 0, 0, tree_.Os2("empty")},
+      {"a missing file", 512, 0, 0, folders.Os2("missing")},
+      {"a directory", 512, 0, 0, folders.Os2()},
+      {"an empty file", 512, 0, 0, folders.Os2("empty")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

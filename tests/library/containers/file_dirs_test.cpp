@@ -18,10 +18,10 @@ class FileDirsTest : public VimbDesktopTest {
  protected:
   void SetUp() override {
     VimbDesktopTest::SetUp();
-    tree_ = FolderTree(ScratchFolder());
+    folders = FolderTree(ScratchFolder());
   }
 
-  FolderTree tree_;
+  FolderTree folders;
 };
 
 TEST_F(FileDirsTest, TheProfileDirectoryIsTheVariablesValueUpToTheBackslashBeforeItsExtension) {
@@ -49,7 +49,7 @@ TEST_F(FileDirsTest, TheProfileDirectoryIsTheVariablesValueUpToTheBackslashBefor
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string report = tree_.Host("report.txt");
+    std::string report = folders.Host("report.txt");
     pid_t pid = SpawnVimbChild({"file_dir_get_ini", "-", report}, {c.environment, ""});
     ASSERT_GT(pid, 0);
     ASSERT_EQ(WaitVimbChildWithoutReport(pid), 0);
@@ -61,8 +61,8 @@ TEST_F(FileDirsTest, TheProfileDirectoryIsTheVariablesValueUpToTheBackslashBefor
 }
 
 TEST_F(FileDirsTest, TheCurrentDirectoryIsTheDriveAndItsPathOrTheDriveAlone) {
-  tree_.MakeDir("sub dir/deeper");
-  std::string directory = tree_.Os2("sub dir/deeper");
+  folders.MakeDir("sub dir/deeper");
+  std::string directory = folders.Os2("sub dir/deeper");
   ASSERT_EQ(DosSetCurrentDir(directory.c_str()), NO_ERROR);
   ASSERT_EQ(directory.substr(0, 3), "C:\\");
   struct Case {

@@ -19,26 +19,26 @@ class FileSearchTest : public VimbDesktopTest {
  protected:
   void SetUp() override {
     VimbDesktopTest::SetUp();
-    tree_ = FolderTree(ScratchFolder());
-    tree_.MakeDir("a");
-    tree_.MakeFile("a/readme.txt");
-    tree_.MakeFile("a/Other.exe");
-    tree_.MakeFile("a/archive.tar.gz");
-    tree_.MakeFile("a/NOTES");
-    tree_.MakeDir("b");
-    tree_.MakeFile("b/IPMD.EXE");
-    tree_.MakeFile("b/tool");  // a host program, named without an extension
-    tree_.MakeDir("c/ipmd.exe");
-    tree_.MakeDir("here");
-    tree_.MakeFile("here/local.exe");
-    tree_.MakeDir("droot");
-    tree_.MakeFile("droot/rootonly.exe");
-    tree_.MakeDir("empty");
+    folders = FolderTree(ScratchFolder());
+    folders.MakeDir("a");
+    folders.MakeFile("a/readme.txt");
+    folders.MakeFile("a/Other.exe");
+    folders.MakeFile("a/archive.tar.gz");
+    folders.MakeFile("a/NOTES");
+    folders.MakeDir("b");
+    folders.MakeFile("b/IPMD.EXE");
+    folders.MakeFile("b/tool");  // a host program, named without an extension
+    folders.MakeDir("c/ipmd.exe");
+    folders.MakeDir("here");
+    folders.MakeFile("here/local.exe");
+    folders.MakeDir("droot");
+    folders.MakeFile("droot/rootonly.exe");
+    folders.MakeDir("empty");
   }
 
   // The child's environment: PATH as given, and drive D: at the folder droot.
   std::vector<std::string> Environment(const std::string& path) const {
-    return {"PATH=" + path, "PM_DRIVES=D=" + tree_.Host("droot")};
+    return {"PATH=" + path, "PM_DRIVES=D=" + folders.Host("droot")};
   }
   ULONG ResultOfChild(const std::vector<std::string>& args, const std::string& path) {
     pid_t pid = SpawnVimbChild(args, {Environment(path), ""});
@@ -51,16 +51,17 @@ class FileSearchTest : public VimbDesktopTest {
                        const std::string& directory = "-") {
     return ResultOfChild({"file_is_valid", directory, name}, path);
   }
-  std::string Dirs(const std::vector<std::string>& folders) const {
+  // The ";"-separated list of the OS/2 paths of folders of the tree; "" stays empty.
+  std::string Dirs(const std::vector<std::string>& names) const {
     std::string list;
-    for (size_t i = 0; i < folders.size(); ++i) {
+    for (size_t i = 0; i < names.size(); ++i) {
       if (i) list += ";";
-      list += folders[i].empty() ? "" : tree_.Os2(folders[i]);
+      list += names[i].empty() ? "" : folders.Os2(names[i]);
     }
     return list;
   }
 
-  FolderTree tree_;
+  FolderTree folders;
 };
 
 struct Seen {
@@ -75,20 +76,20 @@ ULONG APIENTRY Collect(PCSZ pszName, ULONG_PTR user) {
 }
 
 TEST_F(FileSearchTest, DirectorySearchCallsBackForEachMatchingFile) {
-  tree_.MakeFile("a/.hidden.txt");
-  tree_.MakeDir("a/folder.txt");
-  tree_.MakeFile("a/Locked.TXT");
-  chmod(tree_.Host("a/Locked.TXT").c_str(), 0444);  // read-only files are found too
+  folders.MakeFile("a/.hidden.txt");
+  folders.MakeDir("a/folder.txt");
+  folders.MakeFile("a/Locked.TXT");
+  chmod(folders.Host("a/Locked.TXT").c_str(), 0444);  // read-only files are found too
   struct Case {
     std::string directory, pattern;
     std::vector<std::string> names;
   } cases[] = {
-      {tree_.Os2("a"), "*.txt", {"Locked.TXT", "readme.txt"}},
-      {tree_.Os2("a") + "\\", "*.txt", {"Locked.TXT", "readme.txt"}},
-      {tree_.Os2("a"), "*.exe", {"Other.exe"}},
-      {tree_.Os2("a"), "*", {"archive.tar.gz", "Locked.TXT", "NOTES", "Other.exe", "readme.txt"}},
-      {tree_.Os2("empty"), "*", {}},
-      {tree_.Os2("b"), "*.txt", {}},
+      {folders.Os2("a"), "*.txt", {"Locked.TXT", "readme.txt"}},
+      {folders.Os2("a") + "\\", "*.txt", {"Locked.TXT", "readme.txt"}},
+      {folders.Os2("a"), "*.exe", {"Other.exe"}},
+      {folders.Os2("a"), "*", {"archive.tar.gz", "Locked.TXT", "NOTES", "Other.exe", "readme.txt"}},
+      {folders.Os2("empty"), "*", {}},
+      {folders.Os2("b"), "*.txt", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory + " " + c.pattern);
@@ -103,25 +104,26 @@ TEST_F(FileSearchTest, DirectorySearchCallsBackForEachMatchingFile) {
 TEST_F(FileSearchTest, ANonZeroAnswerEndsTheDirectorySearchWithThatValue) {
   Seen seen;
   seen.stopAfter = 2;
-  EXPECT_EQ(FileDirSearch(tree_.Os2("a").c_str(), "*", Collect, reinterpret_cast<ULONG_PTR>(&seen)),
-            42u);
+  EXPECT_EQ(
+      FileDirSearch(folders.Os2("a").c_str(), "*", Collect, reinterpret_cast<ULONG_PTR>(&seen)),
+      42u);
   EXPECT_EQ(seen.names, (std::vector<std::string>{"archive.tar.gz", "NOTES"}));
   // The search handle was given back each time: as many searches as anyone likes still start.
   for (int i = 0; i < 100; ++i) {
     Seen again;
     again.stopAfter = 1;
     ASSERT_EQ(
-        FileDirSearch(tree_.Os2("a").c_str(), "*", Collect, reinterpret_cast<ULONG_PTR>(&again)),
+        FileDirSearch(folders.Os2("a").c_str(), "*", Collect, reinterpret_cast<ULONG_PTR>(&again)),
         42u);
   }
 }
 
 TEST_F(FileSearchTest, ASearchThatCannotStartIsReportedAndOneThatFindsNothingIsNot) {
-  pid_t pid = SpawnVimbChild({"file_dir_search", "-", tree_.Os2("empty"), "*"});
+  pid_t pid = SpawnVimbChild({"file_dir_search", "-", folders.Os2("empty"), "*"});
   ASSERT_GT(pid, 0);
   EXPECT_EQ(WaitVimbChildWithoutReport(pid), 10);
 
-  pid = SpawnVimbChild({"file_dir_search", "-", tree_.Os2("missing"), "*"});
+  pid = SpawnVimbChild({"file_dir_search", "-", folders.Os2("missing"), "*"});
   ASSERT_GT(pid, 0);
   HWND box = WaitForReportBox(pid);
   ASSERT_TRUE(box);
@@ -135,10 +137,10 @@ TEST_F(FileSearchTest, DirectorySearchRefusesMissingArgumentsAndOverlongSpecific
   Seen seen;
   auto user = reinterpret_cast<ULONG_PTR>(&seen);
   EXPECT_EQ(FileDirSearch(nullptr, "*", Collect, user), 0u);
-  EXPECT_EQ(FileDirSearch(tree_.Os2("a").c_str(), nullptr, Collect, user), 0u);
-  EXPECT_EQ(FileDirSearch(tree_.Os2("a").c_str(), "*", nullptr, user), 0u);
+  EXPECT_EQ(FileDirSearch(folders.Os2("a").c_str(), nullptr, Collect, user), 0u);
+  EXPECT_EQ(FileDirSearch(folders.Os2("a").c_str(), "*", nullptr, user), 0u);
   // 255 characters for directory, backslash and pattern.
-  std::string directory = tree_.Os2("a");
+  std::string directory = folders.Os2("a");
   std::string pattern(254 - directory.size(), '*');
   EXPECT_EQ(FileDirSearch(directory.c_str(), pattern.c_str(), Collect, user), 0u);
   EXPECT_EQ(seen.names.size(), 4u);
@@ -148,7 +150,7 @@ TEST_F(FileSearchTest, DirectorySearchRefusesMissingArgumentsAndOverlongSpecific
 }
 
 TEST_F(FileSearchTest, PathsAreOnlyOpened) {
-  std::string a = tree_.Os2("a");
+  std::string a = folders.Os2("a");
   struct Case {
     std::string path;
     ULONG valid;
@@ -159,9 +161,9 @@ TEST_F(FileSearchTest, PathsAreOnlyOpened) {
       {a + "\\missing.exe", 0},
       {a, 0},  // a directory is no file
       {a + "\\", 0},
-      {tree_.Os2("c") + "\\ipmd.exe", 0},
-      {tree_.Os2("b") + "\\tool.exe", 1},  // the host program tool, as DosExecPgm runs it
-      {tree_.Os2("b") + "\\tool.com", 0},
+      {folders.Os2("c") + "\\ipmd.exe", 0},
+      {folders.Os2("b") + "\\tool.exe", 1},  // the host program tool, as DosExecPgm runs it
+      {folders.Os2("b") + "\\tool.com", 0},
       {"", 0},
   };
   for (const Case& c : cases) {
@@ -195,17 +197,17 @@ TEST_F(FileSearchTest, ABareNameIsLookedForAlongPath) {
 TEST_F(FileSearchTest, ABareNameIsLookedForWhereDosExecPgmLooksAndNowhereElse) {
   // Not in the current directory unless PATH names it, and not in the root of the current
   // drive for an empty directory of the list, which DosExecPgm skips.
-  EXPECT_EQ(IsValidInChild("local.exe", Dirs({"a"}), tree_.Os2("here")), 0u);
-  EXPECT_EQ(IsValidInChild("local.exe", Dirs({"a"}) + ";.", tree_.Os2("here")), 1u);
+  EXPECT_EQ(IsValidInChild("local.exe", Dirs({"a"}), folders.Os2("here")), 0u);
+  EXPECT_EQ(IsValidInChild("local.exe", Dirs({"a"}) + ";.", folders.Os2("here")), 1u);
   EXPECT_EQ(IsValidInChild("rootonly.exe", Dirs({"a", "", "b"}), "D:\\"), 0u);
   EXPECT_EQ(IsValidInChild("rootonly.exe", Dirs({"a", "", "b"}) + ";D:\\", "D:\\"), 1u);
 }
 
 TEST_F(FileSearchTest, FileIsValidFindsTheProgramThatDosExecPgmStarts) {
-  tree_.MakeDir("bin");
+  folders.MakeDir("bin");
   std::string program = BinPath("pm_test_child");
-  std::filesystem::create_symlink(program, tree_.Host("bin/IPMD.EXE"));
-  std::filesystem::create_symlink(program, tree_.Host("bin/tool"));
+  std::filesystem::create_symlink(program, folders.Host("bin/IPMD.EXE"));
+  std::filesystem::create_symlink(program, folders.Host("bin/tool"));
   struct Case {
     std::string name;
     int code;  // 20 + 2 for valid + 1 for started
@@ -217,7 +219,7 @@ TEST_F(FileSearchTest, FileIsValidFindsTheProgramThatDosExecPgmStarts) {
     SCOPED_TRACE(c.name);
     // One folder, named by its host path, reads the same in the host and the OS/2 view.
     pid_t pid = SpawnVimbChild({"file_is_valid_and_runs", "-", c.name},
-                               {{"PATH=" + tree_.Host("bin")}, ""});
+                               {{"PATH=" + folders.Host("bin")}, ""});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitVimbChildWithoutReport(pid), c.code);
   }
@@ -227,7 +229,7 @@ TEST_F(FileSearchTest, ANameWithADriveOrDirectoryIsNotLookedForAlongPath) {
   std::string path = Dirs({"b"});
   EXPECT_EQ(IsValidInChild("D:\\rootonly.exe", path), 1u);
   EXPECT_EQ(IsValidInChild("D:rootonly.exe", path, "D:\\"), 1u);
-  EXPECT_EQ(IsValidInChild(tree_.Os2("a") + "\\ipmd.exe", path), 0u);
+  EXPECT_EQ(IsValidInChild(folders.Os2("a") + "\\ipmd.exe", path), 0u);
   EXPECT_EQ(IsValidInChild("D:\\ipmd.exe", path), 0u);
   EXPECT_EQ(IsValidInChild("nowhere\\ipmd.exe", path), 0u);
   EXPECT_EQ(IsValidInChild("nowhere/ipmd.exe", path), 0u);
