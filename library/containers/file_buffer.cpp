@@ -6,8 +6,17 @@
 #include <vimb/vimbcore.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+
+// The caller's record crosses into the library by pointer and holds no pointer: its layout is
+// fixed.
+static_assert(offsetof(FileRingBuffer, readPos) == FILE_RING_SIZE);
+static_assert(offsetof(FileRingBuffer, writePos) == FILE_RING_SIZE + 2);
+static_assert(offsetof(FileRingBuffer, endOfFile) == FILE_RING_SIZE + 4);
+static_assert(offsetof(FileRingBuffer, fileOffset) == FILE_RING_SIZE + 8);
+static_assert(sizeof(FileRingBuffer) == FILE_RING_SIZE + 12);
 
 namespace vimb {
 namespace {
