@@ -90,17 +90,18 @@ extern "C" {
 
 ULONG FileDirSearch(PCSZ pszDirectory, PCSZ pszPattern, PFNFILEFOUND found, ULONG_PTR user) {
   if (!pszDirectory || !pszPattern || !found) return 0;
-  std::string spec = pszDirectory;
-  if (!spec.empty() && (spec.back() == '\\' || spec.back() == '/')) spec.pop_back();
-  spec += '\\';
-  spec += pszPattern;
-  if (spec.size() > kMaxSearchSpec) return 0;
+  std::string searchSpec = pszDirectory;
+  if (!searchSpec.empty() && (searchSpec.back() == '\\' || searchSpec.back() == '/'))
+    searchSpec.pop_back();
+  searchSpec += '\\';
+  searchSpec += pszPattern;
+  if (searchSpec.size() > kMaxSearchSpec) return 0;
 
   HDIR hdir = HDIR_CREATE;
   FILEFINDBUF3 entry{};
   ULONG count = 1;
-  APIRET rc = DosFindFirst(spec.c_str(), &hdir, FILE_ARCHIVED | FILE_READONLY, &entry, sizeof entry,
-                           &count, FIL_STANDARD);
+  APIRET rc = DosFindFirst(searchSpec.c_str(), &hdir, FILE_ARCHIVED | FILE_READONLY, &entry,
+                           sizeof entry, &count, FIL_STANDARD);
   if (rc != NO_ERROR) {
     if (rc != ERROR_NO_MORE_FILES) ReportError("FileDirSearch", 1, rc);
     if (hdir != HDIR_CREATE) DosFindClose(hdir);
