@@ -63,6 +63,11 @@ OutputChild::~OutputChild() {
   if (out_ >= 0) close(out_);
 }
 
+bool OutputChild::Running() {
+  if (pid_ > 0 && !ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+  return pid_ > 0 && !ended_;
+}
+
 OutputChild::Read OutputChild::ReadSome(std::chrono::milliseconds timeout) {
   if (out_ < 0) return Read::kEnd;
   pollfd p{out_, POLLIN, 0};
@@ -93,7 +98,7 @@ int OutputChild::Wait(std::chrono::milliseconds timeout) {
   if (pid_ <= 0) return -1;
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_) ended_ = true;
+    Running();
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     // Read while waiting, so that a child with much to say is not stuck writing it.

@@ -28,6 +28,7 @@ class OutputChild {
 
   pid_t Pid() const { return pid_; }
   bool Started() const { return pid_ > 0; }
+  bool Running();
   // Reads what it says until `text` appears in it; false when it does not within the timeout.
   bool WaitForOutput(const std::string& text,
                      std::chrono::milliseconds timeout = std::chrono::seconds(10));
