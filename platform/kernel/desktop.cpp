@@ -168,6 +168,33 @@ void Unmap() {
   gShmName.clear();
 }
 
+// The object of the embedded desktop this process hosts, for the handler of the signals that end
+// a program from a shell; empty when there is none.
+char gEmbeddedObjectFile[512];
+
+void RemoveEmbeddedDesktopAndEnd(int sig) {
+  if (gEmbeddedObjectFile[0]) unlink(gEmbeddedObjectFile);
+  // SA_RESETHAND has given the signal its default action back: once this handler returns, the
+  // signal raised again ends the process as it would have ended without the desktop.
+  raise(sig);
+}
+
+// A program ended by SIGINT or SIGTERM never gets to end its embedded desktop, whose object would
+// stay until the user's next desktop sweeps it. Signals the program handles itself are left to it.
+void RemoveObjectOnSignals() {
+  std::snprintf(gEmbeddedObjectFile, sizeof gEmbeddedObjectFile, "%s",
+                ObjectFileOf(gShmName).c_str());
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveEmbeddedDesktopAndEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(sig, &action, nullptr);
+  }
+}
+
 // Removes the shared memory object if it is still the one this process mapped.
 void UnlinkIfOurs(const std::string& shmName) {
   struct stat now {};
@@ -460,6 +487,7 @@ void EndDesktop(uint32_t graceMs) {
     process_table::Leave();
   }
   UnlinkIfOurs(gShmName);
+  gEmbeddedObjectFile[0] = 0;
   Unmap();
   unsetenv("PM_DESKTOP");
 }
@@ -498,6 +526,14 @@ bool EnsureDesktop() {
     if (rc != NO_ERROR && !gJoinFailureReported) {
       gJoinFailureReported = true;
       std::fprintf(stderr, "pm: cannot create an embedded desktop (error %u)\n", rc);
+    }
+    if (rc == NO_ERROR) {
+      RemoveObjectOnSignals();
+      // Whoever started the program wants to know where its windows are, to reach them.
+      std::fprintf(stderr,
+                   "pm: PM_DESKTOP is not set: this program made a desktop of its own, '%s', "
+                   "which ends with it (PM_DESKTOP=%s reaches it)\n",
+                   gName.c_str(), gName.c_str());
     }
   }
   return rc == NO_ERROR;

@@ -18,6 +18,7 @@
 #include "kernel/lock.h"
 #include "kernel/process_table.h"
 #include "support/desktop_fixture.h"
+#include "support/output_child.h"
 #include "support/wait.h"
 
 namespace pm {
@@ -138,6 +139,25 @@ TEST_F(DesktopTest, BreakingALockRuleStopsTheProcessInEveryBuild) {
   ArenaLock lock;
   EXPECT_TRUE(HeapCheck(Header().heap));
   EXPECT_NE(FindProcess(getpid()), nullptr);
+}
+
+// Started from a shell without PM_DESKTOP, a program says which desktop it made, and the signals
+// a shell ends it with take the desktop's object with it.
+TEST_F(DesktopTest, AProgramOnItsOwnNamesItsDesktopAndRemovesItWhenInterrupted) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    test::OutputChild program(BinPath("pm_test_child"), {"idle"}, {{"PM_DESKTOP", std::nullopt}});
+    ASSERT_TRUE(program.Started());
+    std::string name = "embedded-" + std::to_string(program.Pid());
+    ASSERT_TRUE(program.WaitForOutput("made a desktop of its own, '" + name + "'"))
+        << program.Output();
+    std::string object = "/dev/shm" + ShmNameOf(name);
+    EXPECT_EQ(access(object.c_str(), F_OK), 0);
+    ASSERT_EQ(kill(program.Pid(), sig), 0);
+    int status = program.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    EXPECT_NE(access(object.c_str(), F_OK), 0) << "the desktop's object was left behind";
+  }
 }
 
 TEST_F(DesktopTest, AProcessWithoutADesktopGetsAnEmbeddedOneThatEndsWithIt) {
