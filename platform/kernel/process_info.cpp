@@ -19,17 +19,15 @@
 #include "kernel/desktop.h"
 #include "kernel/environment.h"
 #include "kernel/exec_args.h"
+#include "kernel/lock.h"
 #include "kernel/modules.h"
+#include "kernel/process_table.h"
 #include "kernel/threads.h"
 
 namespace pm {
 namespace {
 
 // ---- The process information block ----
-
-// The parent that started this process, taken when the platform is loaded: OS/2 keeps the
-// parent a process was started by, while the host would give the adopting process later on.
-const pid_t gParentAtStart = getppid();
 
 // Set while the exit list runs, for pib_flstatus.
 std::atomic<bool> gInExitList{false};
@@ -65,12 +63,22 @@ std::vector<std::string> HostArgv() {
   return argv;
 }
 
+// The process that started this one. Its record in the desktop's table names it even when it
+// ended before this process was far enough to ask the host (which then names an adopter).
+pid_t ParentOfThisProcess(bool inDesktop) {
+  if (inDesktop) {
+    ArenaLock lock;
+    if (const ProcessEntry* self = SelfEntry()) return self->ppid;
+  }
+  return ParentAtStart();
+}
+
 void BuildBlock(ProcessBlock& b) {
   // Joining first makes PM_DESKTOP part of the environment area and the process a PM one.
   bool inDesktop = EnsureDesktop();
   b.commandArea = CommandArea(HostArgv());
   b.pib.pib_ulpid = ULONG(getpid());
-  b.pib.pib_ulppid = ULONG(gParentAtStart);
+  b.pib.pib_ulppid = ULONG(ParentOfThisProcess(inDesktop));
   b.pib.pib_hmte = inDesktop ? ExecutableModule() : NULLHANDLE;
   b.pib.pib_pchcmd = b.commandArea.data();
   b.pib.pib_ultype = inDesktop ? PT_PM : PT_WINDOWABLEVIO;
