@@ -254,12 +254,13 @@ uint32_t CheckJoinable(const std::string& name, const std::string& shm, int fd, 
   return NO_ERROR;
 }
 
-uint32_t MapAndJoin(const std::string& name, const std::string& shm, int fd, size_t size) {
+// Maps the object at the arena's address as this process's desktop; false, with a message, when
+// something else is at that address.
+bool MapDesktop(const std::string& name, const std::string& shm, int fd, size_t size, bool host) {
   if (!MapFixed(fd, size)) {
     std::fprintf(stderr, "pm: cannot map desktop '%s' at %#llx: %s\n", name.c_str(),
                  (unsigned long long)kArenaAddress, std::strerror(errno));
-    close(fd);
-    return ERROR_NOT_ENOUGH_MEMORY;
+    return false;
   }
   struct stat st {};
   fstat(fd, &st);
@@ -268,7 +269,15 @@ uint32_t MapAndJoin(const std::string& name, const std::string& shm, int fd, siz
   gSize = size;
   gName = name;
   gShmName = shm;
-  gHost = false;
+  gHost = host;
+  return true;
+}
+
+uint32_t MapAndJoin(const std::string& name, const std::string& shm, int fd, size_t size) {
+  if (!MapDesktop(name, shm, fd, size, false)) {
+    close(fd);
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
   gMapped.store(true, std::memory_order_release);
   bool joined;
   {
@@ -349,22 +358,11 @@ uint32_t CreateDesktop(const DesktopOptions& options) {
   int fd = -1;
   std::string shm;
   if (uint32_t rc = MakeDesktopObject(name, size, &fd, &shm); rc != NO_ERROR) return rc;
-  if (!MapFixed(fd, size)) {
-    int err = errno;
+  if (!MapDesktop(name, shm, fd, size, true)) {
     close(fd);
     shm_unlink(shm.c_str());
-    std::fprintf(stderr, "pm: cannot map desktop '%s' at %#llx: %s\n", name.c_str(),
-                 (unsigned long long)kArenaAddress, std::strerror(err));
     return ERROR_NOT_ENOUGH_MEMORY;
   }
-  struct stat st {};
-  fstat(fd, &st);
-  gInode = st.st_ino;
-  gFd = fd;
-  gSize = size;
-  gName = name;
-  gShmName = shm;
-  gHost = true;
 
   ArenaHeader& h = Header();
   h.magic = kArenaMagic;
