@@ -75,9 +75,10 @@ std::vector<std::string> ObjectNamesOf(const std::string& desktop) {
   std::vector<std::string> names{primary};
   std::string others = primary.substr(1) + kSuffixMark;
   if (DIR* dir = opendir(kShmFolder)) {
-    while (dirent* entry = readdir(dir))
+    while (dirent* entry = readdir(dir)) {
       if (std::strncmp(entry->d_name, others.c_str(), others.size()) == 0)
         names.push_back(std::string("/") + entry->d_name);
+    }
     closedir(dir);
   }
   return names;
@@ -136,9 +137,10 @@ uint32_t MakeDesktopObject(const std::string& desktop, size_t bytes, int* fd,
       made = CreateExclusive(name);
       if (made < 0 && errno != EEXIST) break;
     }
-    if (made >= 0)
+    if (made >= 0) {
       std::fprintf(stderr, "pm: %s; desktop '%s' is kept in %s instead\n", why.c_str(),
                    desktop.c_str(), ObjectFileOf(name).c_str());
+    }
   }
   if (made < 0) return ERROR_ACCESS_DENIED;
   int error = posix_fallocate(made, 0, off_t(bytes));
