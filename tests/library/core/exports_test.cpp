@@ -18,10 +18,8 @@
 namespace {
 
 const std::set<std::string> kExports = {
-    "ClassNameQueryIndex",
-    "ConvertMsgToText",
-    "StrFromWC",
-    "StyleAddStyles",
+    "ClassNameQueryIndex", "ConvertMsgToText", "MemCopy",        "MemManager",
+    "ReportError",         "StrFromWC",        "StyleAddStyles", "TextCopy",
 };
 
 std::string LibraryPath() {
