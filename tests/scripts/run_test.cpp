@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
-#include "script_process.h"
+#include "support/captured_process.h"
 #include "xvfb.h"
 
 namespace pm::test {
@@ -35,12 +36,11 @@ std::string DesktopOf(const std::string& out) {
   return std::regex_search(out, m, std::regex("PM_DESKTOP=([A-Za-z0-9_.-]+)")) ? m[1].str() : "";
 }
 
-// pmctl against that desktop; its exit code.
-int Pmctl(const std::string& desktop, const std::string& args) {
-  std::string command =
-      "PM_DESKTOP=" + desktop + " '" + kBuild + "/bin/pmctl' " + args + " >/dev/null 2>&1";
-  int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// pmctl against that desktop; what it printed.
+std::string Pmctl(const std::string& desktop, const std::vector<std::string>& args) {
+  CapturedProcess pmctl(kBuild + "/bin/pmctl", args, {{"PM_DESKTOP", desktop}});
+  pmctl.Finish(seconds(30));  // it may see the desktop end under it
+  return pmctl.Out();
 }
 
 std::string Ended(int code) {
@@ -62,10 +62,10 @@ TEST(RunScript, BuildsOnlyTheProgramsShowsThemHeadlessAndPrintsTheExitCode) {
   fs::path snapshot = fs::path(kBuild) / "snapshots" / (Program() + ".png");
   fs::remove(snapshot);
 
-  ScriptProcess run(kScript, {"--build-dir", kBuild},
-                    {{"PM_DISPLAY", "none"},
-                     {"DISPLAY", std::nullopt},
-                     {"PATH", shim.string() + ":" + (path ? path : "")}});
+  CapturedProcess run("bash", {kScript, "--build-dir", kBuild},
+                      {{"PM_DISPLAY", "none"},
+                       {"DISPLAY", std::nullopt},
+                       {"PATH", shim.string() + ":" + (path ? path : "")}});
   ASSERT_TRUE(run.Started());
   EXPECT_EQ(run.Finish(kRunTimeout), 0) << run.Out() << run.Err();
   EXPECT_NE(run.Out().find("run: snapshot of the desktop: " + snapshot.string()), std::string::npos)
@@ -85,13 +85,9 @@ TEST(RunScript, BuildsOnlyTheProgramsShowsThemHeadlessAndPrintsTheExitCode) {
 
   // What that target builds: every program and tool, no test and no benchmark.
   if (!*PM_NINJA) GTEST_SKIP() << "the build does not use Ninja";
-  std::string command = "'" PM_NINJA "' -C '" + kBuild + "' -t commands programs";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_TRUE(p);
-  std::string commands;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, p)) commands.append(buffer, n);
-  EXPECT_EQ(pclose(p), 0);
+  CapturedProcess ninja(PM_NINJA, {"-C", kBuild, "-t", "commands", "programs"});
+  ASSERT_EQ(ninja.Finish(seconds(60)), 0) << ninja.Err();
+  const std::string& commands = ninja.Out();
   for (const char* built : {"bin/pmdesktop", "bin/pmctl", "bin/pmsnapshot", "bin/ipmd.exe",
                             "bin/sampleapp", "bin/SAMPLE.HLP", "bin/libpm.so"})
     EXPECT_NE(commands.find(built), std::string::npos) << built;
@@ -102,31 +98,34 @@ TEST(RunScript, BuildsOnlyTheProgramsShowsThemHeadlessAndPrintsTheExitCode) {
 TEST(RunScript, WithStayPrintsTheExitCodeOfTheProgramWhenItEnds) {
   struct Case {
     const char* how;
-    std::string pmctl;  // what ends the program, as pmctl arguments; empty: it is killed
+    std::vector<std::string> pmctl;  // what ends the program; empty: it is killed
     int code;
   } cases[] = {
-      {"closed with Alt+F4", "key Alt+F4", 0},
-      {"killed", "", 128 + SIGKILL},
+      {"closed with Alt+F4", {"key", "Alt+F4"}, 0},
+      {"killed", {}, 128 + SIGKILL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    ScriptProcess run(kScript, {"--stay", "--build-dir", kBuild},
-                      {{"PM_DISPLAY", "none"}, {"DISPLAY", std::nullopt}});
+    CapturedProcess run("bash", {kScript, "--stay", "--build-dir", kBuild},
+                        {{"PM_DISPLAY", "none"}, {"DISPLAY", std::nullopt}});
     ASSERT_TRUE(run.WaitForOutput("run: snapshot of the desktop", kRunTimeout))
         << run.Out() << run.Err();
     std::string desktop = DesktopOf(run.Out());
     ASSERT_FALSE(desktop.empty()) << run.Out();
     EXPECT_EQ(run.Out().find("ended with exit code"), std::string::npos) << "--stay did not stay";
     if (!c.pmctl.empty()) {
-      Pmctl(desktop, c.pmctl);  // it may see the desktop end under it
+      Pmctl(desktop, c.pmctl);
     } else {
-      std::string pids = "PM_DESKTOP=" + desktop + " '" + kBuild +
-                         "/bin/pmctl' windows --depth 1 | awk '$2 == \"#1\" {print $9; exit}'";
-      FILE* p = popen(pids.c_str(), "r");
-      ASSERT_TRUE(p);
+      // The process of the program's first frame.
+      std::istringstream windows(Pmctl(desktop, {"windows", "--depth", "1"}));
       int pid = 0;
-      EXPECT_EQ(std::fscanf(p, "%d", &pid), 1);
-      pclose(p);
+      for (std::string line; pid == 0 && std::getline(windows, line);) {
+        std::istringstream fields(line);
+        std::string handle, cls, skip;
+        fields >> handle >> cls;
+        for (int i = 0; i < 6; ++i) fields >> skip;
+        if (cls == "#1") fields >> pid;
+      }
       ASSERT_GT(pid, 0);
       ASSERT_EQ(kill(pid, SIGKILL), 0);
     }
@@ -136,8 +135,8 @@ TEST(RunScript, WithStayPrintsTheExitCodeOfTheProgramWhenItEnds) {
 }
 
 TEST(RunScript, PassesOnTheFrontendsErrorForAnUnusableDisplay) {
-  ScriptProcess run(kScript, {"--build-dir", kBuild},
-                    {{"PM_DISPLAY", std::nullopt}, {"DISPLAY", ":98765"}});
+  CapturedProcess run("bash", {kScript, "--build-dir", kBuild},
+                      {{"PM_DISPLAY", std::nullopt}, {"DISPLAY", ":98765"}});
   EXPECT_EQ(run.Finish(kRunTimeout), 1) << run.Out() << run.Err();
   EXPECT_NE(run.Err().find("cannot show on X11: cannot open display :98765"), std::string::npos)
       << run.Err();
@@ -149,15 +148,15 @@ TEST(RunScript, ShowsTheDesktopOnAUsableDisplayUntilTheProgramEnds) {
   if (!Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed";
   Xvfb xvfb(1024, 768);
   ASSERT_TRUE(xvfb.Running()) << xvfb.Error();
-  ScriptProcess run(kScript, {"--build-dir", kBuild},
-                    {{"PM_DISPLAY", std::nullopt}, {"DISPLAY", xvfb.Name()}});
+  CapturedProcess run("bash", {kScript, "--build-dir", kBuild},
+                      {{"PM_DISPLAY", std::nullopt}, {"DISPLAY", xvfb.Name()}});
   ASSERT_TRUE(run.WaitForOutput("run: snapshot of the desktop", kRunTimeout))
       << run.Out() << run.Err();
   EXPECT_NE(run.Out().find("(x11)"), std::string::npos) << run.Out();
   EXPECT_EQ(run.Err().find("cannot show"), std::string::npos) << run.Err();
   // It runs on until the program is closed.
   EXPECT_EQ(run.Finish(seconds(1)), -1);
-  Pmctl(DesktopOf(run.Out()), "key Alt+F4");
+  Pmctl(DesktopOf(run.Out()), {"key", "Alt+F4"});
   EXPECT_EQ(run.Finish(seconds(30)), 0) << run.Out() << run.Err();
   EXPECT_TRUE(run.Out().ends_with(Ended(0))) << run.Out();
 }

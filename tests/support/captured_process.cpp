@@ -1,4 +1,4 @@
-#include "script_process.h"
+#include "support/captured_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,9 +15,9 @@ extern char** environ;
 
 namespace pm::test {
 
-ScriptProcess::ScriptProcess(const std::string& script, const std::vector<std::string>& args,
-                             const EnvChanges& env) {
-  std::vector<std::string> argv = {"bash", script};
+CapturedProcess::CapturedProcess(const std::string& program, const std::vector<std::string>& args,
+                                 const EnvChanges& env) {
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> envs;
   for (char** e = environ; *e; ++e) {
@@ -48,7 +48,8 @@ ScriptProcess::ScriptProcess(const std::string& script, const std::vector<std::s
   posix_spawnattr_init(&attr);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
   posix_spawnattr_setpgroup(&attr, 0);
-  if (posix_spawnp(&pid_, "bash", &actions, &attr, argp.data(), envp.data()) != 0) pid_ = -1;
+  if (posix_spawnp(&pid_, program.c_str(), &actions, &attr, argp.data(), envp.data()) != 0)
+    pid_ = -1;
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
@@ -57,7 +58,7 @@ ScriptProcess::ScriptProcess(const std::string& script, const std::vector<std::s
   errFd_ = err[0];
 }
 
-ScriptProcess::~ScriptProcess() {
+CapturedProcess::~CapturedProcess() {
   if (pid_ > 0 && !ended_) {
     kill(pid_, SIGTERM);
     if (Finish(std::chrono::seconds(10)) < 0 && !ended_) {
@@ -70,7 +71,7 @@ ScriptProcess::~ScriptProcess() {
   if (errFd_ >= 0) close(errFd_);
 }
 
-size_t ScriptProcess::Read(int ms) {
+size_t CapturedProcess::Read(int ms) {
   pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
   std::string* sinks[2] = {&out_, &err_};
   size_t got = 0;
@@ -90,7 +91,7 @@ size_t ScriptProcess::Read(int ms) {
   return got;
 }
 
-bool ScriptProcess::WaitForOutput(const std::string& text, std::chrono::seconds timeout) {
+bool CapturedProcess::WaitForOutput(const std::string& text, std::chrono::seconds timeout) {
   auto found = [&] { return out_.find(text) != std::string::npos; };
   WaitUntil(
       [&] {
@@ -101,7 +102,7 @@ bool ScriptProcess::WaitForOutput(const std::string& text, std::chrono::seconds 
   return found();
 }
 
-int ScriptProcess::Finish(std::chrono::seconds timeout) {
+int CapturedProcess::Finish(std::chrono::seconds timeout) {
   if (ended_) return code_;
   if (pid_ <= 0) return -1;
   int status = 0;

@@ -1,6 +1,6 @@
-// A shell script run as a process group of its own, as from a terminal: what it says on its
-// standard output and error is collected while the test waits for it, and whatever the script
-// started is ended with it.
+// A program run as a process group of its own, as from a terminal, with nothing on its standard
+// input: what it says on its standard output and error is collected while the test waits for it,
+// and whatever it started is ended with it.
 #pragma once
 
 #include <sys/types.h>
@@ -16,14 +16,15 @@ namespace pm::test {
 // Changes to the environment: a value replaces the variable, nullopt removes it.
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
 
-class ScriptProcess {
+class CapturedProcess {
  public:
-  ScriptProcess(const std::string& script, const std::vector<std::string>& args,
-                const EnvChanges& env);
-  // Asks the script to end (SIGTERM, as Ctrl+C would), then ends its whole group.
-  ~ScriptProcess();
-  ScriptProcess(const ScriptProcess&) = delete;
-  ScriptProcess& operator=(const ScriptProcess&) = delete;
+  // `program` is found along PATH when it has no slash.
+  CapturedProcess(const std::string& program, const std::vector<std::string>& args,
+                  const EnvChanges& env = {});
+  // Asks it to end (SIGTERM) when it still runs, then ends its whole group.
+  ~CapturedProcess();
+  CapturedProcess(const CapturedProcess&) = delete;
+  CapturedProcess& operator=(const CapturedProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
   // Waits until standard output holds `text`; false when the deadline passed or it ended first.
