@@ -1,7 +1,7 @@
 // scripts/run, the README's command, against this build folder: it builds the programs and not
 // the tests, shows the program headless as a snapshot and then closes it, keeps it running with
-// --stay, shows it on a usable X11 display, passes on the frontend's error for an unusable one,
-// and prints the program's exit code when it ends.
+// --stay (with the programs on PATH), shows it on a usable X11 display, passes on the frontend's
+// error for an unusable one, and prints the program's exit code when it ends.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -127,6 +127,12 @@ TEST(RunScript, WithStayPrintsTheExitCodeOfTheProgramWhenItEnds) {
         if (cls == "#1") fields >> pid;
       }
       ASSERT_GT(pid, 0);
+      // The program finds the other programs, the debugger among them, by their bare names.
+      std::ifstream environ("/proc/" + std::to_string(pid) + "/environ");
+      std::string entry, path;
+      while (std::getline(environ, entry, '\0'))
+        if (entry.starts_with("PATH=")) path = entry.substr(5);
+      EXPECT_TRUE(path.starts_with(kBuild + "/bin:")) << path;
       ASSERT_EQ(kill(pid, SIGKILL), 0);
     }
     EXPECT_EQ(run.Finish(seconds(30)), c.code) << run.Out() << run.Err();
