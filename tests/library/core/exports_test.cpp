@@ -18,8 +18,9 @@
 namespace {
 
 const std::set<std::string> kExports = {
-    "ClassNameQueryIndex", "ConvertMsgToText", "MemCopy",        "MemManager",
-    "ReportError",         "StrFromWC",        "StyleAddStyles", "TextCopy",
+    "ClassNameQueryIndex", "ConvertMsgToText", "FileGetName",    "MemCopy",
+    "MemManager",          "ReportArgs",       "ReportError",    "ReportMsg",
+    "ReportQmsg",          "StrFromWC",        "StyleAddStyles", "TextCopy",
 };
 
 std::string LibraryPath() {
