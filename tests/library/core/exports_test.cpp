@@ -18,9 +18,32 @@
 namespace {
 
 const std::set<std::string> kExports = {
-    "ClassNameQueryIndex", "ConvertMsgToText", "FileGetName",    "MemCopy",
-    "MemManager",          "ReportArgs",       "ReportError",    "ReportMsg",
-    "ReportQmsg",          "StrFromWC",        "StyleAddStyles", "TextCopy",
+    "ClassNameQueryIndex",
+    "ConvertMsgToText",
+    "DlgQueryDlgScale",
+    "FileGetName",
+    "LBItemIsSelected",
+    "LBItemQuery",
+    "LBItemSelect",
+    "LBSelectAll",
+    "MemCopy",
+    "MemManager",
+    "MenuItemCheck",
+    "MenuItemDelete",
+    "MenuItemEnable",
+    "MenuItemInsert",
+    "MenuItemModify",
+    "MenuItemQueryWindow",
+    "MenuQueryItem",
+    "ReportArgs",
+    "ReportError",
+    "ReportMsg",
+    "ReportQmsg",
+    "StrFromWC",
+    "StyleAddStyles",
+    "SwitchListItemQuery",
+    "TextCopy",
+    "WinSizeFrame",
 };
 
 std::string LibraryPath() {
