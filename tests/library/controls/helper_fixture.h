@@ -9,12 +9,12 @@
 
 #include <chrono>
 #include <functional>
-#include <future>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "pm_thread.h"
+#include "support/dialog_thread.h"
 #include "support/wait.h"
 #include "vimb_desktop_test.h"
 
@@ -24,7 +24,7 @@ class HelperTest : public VimbDesktopTest {
  protected:
   void SetUp() override {
     VimbDesktopTest::SetUp();
-    ui_ = std::make_unique<PmThread>();
+    ui_ = std::make_unique<pm::test::DialogThread>();
   }
   void TearDown() override {
     ui_.reset();
@@ -34,28 +34,30 @@ class HelperTest : public VimbDesktopTest {
   // Runs `task` on the PM thread; a report it shows is a failure (answered No, so that the
   // task can finish).
   void Call(std::function<void()> task) {
-    std::future<void> running = ui_->Start(std::move(task));
+    Start(std::move(task));
+    std::optional<ULONG> done;
     HWND box = NULLHANDLE;
     pm::test::WaitUntil(
         [&] {
-          if (running.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return true;
-          if (ShowsReportBox(getpid())) box = WaitForReportBox(getpid());
-          return box != NULLHANDLE;
+          done = ui_->Result(std::chrono::milliseconds(0));
+          if (!done && ShowsReportBox(getpid())) box = WaitForReportBox(getpid());
+          return done || box;
         },
         std::chrono::seconds(20));
     if (box) {
       ADD_FAILURE() << "unexpected report: " << BoxText(box);
       ClickBoxButton(box, MBID_NO);
     }
-    ASSERT_EQ(running.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    running.get();
+    if (!done) {
+      ASSERT_TRUE(ui_->Result(std::chrono::seconds(20))) << "the call did not end";
+    }
   }
 
   // Runs `task` on the PM thread and expects it to report as calls `numbers` of `function`, in
   // that order; each report is answered No, and the task must then run to its end.
   void CallReporting(std::function<void()> task, const std::string& function,
                      std::initializer_list<int> numbers) {
-    std::future<void> running = ui_->Start(std::move(task));
+    Start(std::move(task));
     HWND answered = NULLHANDLE;
     for (int number : numbers) {
       std::string expected = "Error in " + function + "()-" + std::to_string(number) + ".\n";
@@ -65,18 +67,23 @@ class HelperTest : public VimbDesktopTest {
       ClickBoxButton(box, MBID_NO);
       answered = box;
     }
-    ASSERT_EQ(running.wait_for(std::chrono::seconds(20)), std::future_status::ready)
-        << "the call did not end after its reports";
-    running.get();
+    ASSERT_TRUE(ui_->Result(std::chrono::seconds(20))) << "the call did not end after its reports";
   }
   void CallReporting(std::function<void()> task, const std::string& function, int number) {
     CallReporting(std::move(task), function, {number});
   }
 
-  PmThread& Ui() { return *ui_; }
+  HAB UiHab() const { return ui_->Hab(); }
 
  private:
-  std::unique_ptr<PmThread> ui_;
+  void Start(std::function<void()> task) {
+    ui_->Start([task = std::move(task)] {
+      task();
+      return ULONG(0);
+    });
+  }
+
+  std::unique_ptr<pm::test::DialogThread> ui_;
 };
 
 }  // namespace vimb::test

@@ -176,7 +176,7 @@ TEST_F(DlgQueryDlgScaleTest, AWindowWithoutAPresentationSpaceIsReported) {
 class SwitchListItemQueryTest : public HelperTest {};
 
 TEST_F(SwitchListItemQueryTest, FindsAProgramOfAnotherProcessInAnyCase) {
-  EXPECT_EQ(SwitchListItemQuery(Ui().Hab(), "Quenmarks' Zoravent"), HSWITCH(0))
+  EXPECT_EQ(SwitchListItemQuery(UiHab(), "Quenmarks' Zoravent"), HSWITCH(0))
       << "the switch list is empty";
   pid_t other = SpawnVimbChild({"switch_entry", "Other Program"});
   pid_t child = SpawnVimbChild({"switch_entry", "Quenmarks' Zoravent"});
@@ -187,10 +187,10 @@ TEST_F(SwitchListItemQueryTest, FindsAProgramOfAnotherProcessInAnyCase) {
   ASSERT_TRUE(pm::test::WaitUntil([&] { return WinQuerySwitchHandle(0, other) != 0; }));
 
   for (PCSZ title : {"Quenmarks' Zoravent", "QUENMARKS' ZORAVENT", "quenmarks' zoravent"})
-    EXPECT_EQ(SwitchListItemQuery(Ui().Hab(), title), entry) << title;
+    EXPECT_EQ(SwitchListItemQuery(UiHab(), title), entry) << title;
   for (PCSZ title : {"Quenmarks' Zoraven", "Quenmarks' Zoravent ", "", "Zoravent"})
-    EXPECT_EQ(SwitchListItemQuery(Ui().Hab(), title), HSWITCH(0)) << "'" << title << "'";
-  EXPECT_EQ(SwitchListItemQuery(Ui().Hab(), nullptr), HSWITCH(0));
+    EXPECT_EQ(SwitchListItemQuery(UiHab(), title), HSWITCH(0)) << "'" << title << "'";
+  EXPECT_EQ(SwitchListItemQuery(UiHab(), nullptr), HSWITCH(0));
 }
 
 }  // namespace
