@@ -13,7 +13,8 @@
 namespace pm {
 namespace {
 
-thread_local int tDepth = 0;
+// Every lock and unlock reads it; initial-exec keeps that a single load.
+thread_local int tDepth __attribute__((tls_model("initial-exec"))) = 0;
 
 // The lock is handed on as soon as its holder's thread is gone, while the rest of its process may
 // still be on its way out; the repair would take a process that is ending for a living one and
