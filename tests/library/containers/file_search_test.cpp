@@ -41,7 +41,7 @@ class FileSearchTest : public VimbDesktopTest {
     return {"PATH=" + path, "PM_DRIVES=D=" + folders.Host("droot")};
   }
   ULONG ResultOfChild(const std::vector<std::string>& args, const std::string& path) {
-    pid_t pid = SpawnVimbChild(args, {Environment(path), ""});
+    pid_t pid = SpawnVimbChild(args, {Environment(path), "", ""});
     EXPECT_GT(pid, 0);
     int code = WaitVimbChildWithoutReport(pid);
     EXPECT_TRUE(code == 10 || code == 11) << "the child ended with " << code;
@@ -219,8 +219,9 @@ TEST_F(FileSearchTest, FileIsValidFindsTheProgramThatDosExecPgmStarts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // PATH as a shell gives it, a host list that the OS/2 view turns into OS/2 folders.
-    pid_t pid = SpawnVimbChild({"file_is_valid_and_runs", "-", c.name},
-                               {{"PATH=" + folders.Host("first") + ":" + folders.Host("bin")}, ""});
+    pid_t pid =
+        SpawnVimbChild({"file_is_valid_and_runs", "-", c.name},
+                       {{"PATH=" + folders.Host("first") + ":" + folders.Host("bin")}, "", ""});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitVimbChildWithoutReport(pid), c.code);
   }
