@@ -10,8 +10,6 @@
 #include "controls/frame.h"
 #include "controls/minmax.h"
 #include "controls/sysmenu.h"
-#include "kernel/desktop.h"
-#include "kernel/lock.h"
 #include "win/core.h"
 #include "win/marshal.h"
 
@@ -165,20 +163,8 @@ void ShowOwned(HWND frame) {
 // both travel in the arena.
 void TellOwned(HWND owned, const SWP& now, const SWP& old) {
   SWP pair[2] = {now, old};
-  if (!win::WindowOfOtherProcess(owned)) {
-    WinSendMsg(owned, WM_OWNERPOSCHANGE, &pair[0], &pair[1]);
-    return;
-  }
-  SWP* copy;
-  {
-    ArenaLock lock;
-    copy = static_cast<SWP*>(ArenaAlloc(sizeof pair));
-  }
-  if (!copy) return;
-  std::copy(pair, pair + 2, copy);
-  WinSendMsg(owned, WM_OWNERPOSCHANGE, &copy[0], &copy[1]);
-  ArenaLock lock;
-  ArenaFree(copy);
+  win::SendWithRecord(owned, WM_OWNERPOSCHANGE, pair, sizeof pair, win::RecordParam::At(0),
+                      win::RecordParam::At(sizeof(SWP)));
 }
 
 }  // namespace

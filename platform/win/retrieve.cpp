@@ -6,6 +6,7 @@
 #include "kernel/desktop.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
+#include "kernel/process_table.h"
 #include "win/core.h"
 #include "win/queue.h"
 #include "win/send.h"
@@ -55,17 +56,32 @@ bool TakeSem(QueueRecord& q, ULONG msg, const Filter& f, bool remove, QMSG* out)
   return false;
 }
 
-bool TakePosted(QueueRecord& q, const Filter& f, bool remove, QMSG* out) {
-  for (uint32_t i = 0; i < q.postedCount; ++i) {
-    QMSG& m = q.posted[(q.postedHead + i) % q.maxPosted];
-    if (!f.Matches(m.hwnd, m.msg)) continue;
-    *out = m;
-    if (remove) {
-      for (uint32_t j = i; j > 0; --j)
-        q.posted[(q.postedHead + j) % q.maxPosted] = q.posted[(q.postedHead + j - 1) % q.maxPosted];
-      q.postedHead = (q.postedHead + 1) % q.maxPosted;
-      --q.postedCount;
+void RemovePosted(QueueRecord& q, uint32_t i) {
+  for (uint32_t j = i; j > 0; --j)
+    q.posted[(q.postedHead + j) % q.maxPosted] = q.posted[(q.postedHead + j - 1) % q.maxPosted];
+  q.postedHead = (q.postedHead + 1) % q.maxPosted;
+  --q.postedCount;
+}
+
+// *foreign tells whether another process posted the message. One whose pointers reach what this
+// process does not share (any more) is dropped: its poster was told when it posted, or gave the
+// memory up since.
+bool TakePosted(QueueRecord& q, const Filter& f, bool remove, QMSG* out, bool* foreign) {
+  for (uint32_t i = 0; i < q.postedCount;) {
+    const PostedMessage& m = q.posted[(q.postedHead + i) % q.maxPosted];
+    if (!f.Matches(m.qmsg.hwnd, m.qmsg.msg)) {
+      ++i;
+      continue;
     }
+    bool fromOther = m.fromProcessSlot != SelfSlot();
+    if (fromOther &&
+        !PointerParamsUsable(m.qmsg.msg, m.qmsg.mp1, m.qmsg.mp2, PointerScope{SelfSlot(), {}})) {
+      RemovePosted(q, i);
+      continue;
+    }
+    *out = m.qmsg;
+    *foreign = fromOther;
+    if (remove) RemovePosted(q, i);
     return true;
   }
   return false;
@@ -132,10 +148,10 @@ Deadline NextTimerDeadline(const QueueRecord& q, const Filter& f) {
 enum class Next { kMessage, kSend, kNothing, kNoQueue };
 
 Next FindNext(QueueRecord* q, HMQ hmq, const Filter& f, bool remove, QMSG* out, SendRecord** send,
-              bool* inputTaken) {
+              bool* inputTaken, bool* foreign) {
   if (!q) return Next::kNoQueue;
   if ((*send = TakePendingSend(*q))) return Next::kSend;
-  if (TakeSem(*q, WM_SEM1, f, remove, out) || TakePosted(*q, f, remove, out) ||
+  if (TakeSem(*q, WM_SEM1, f, remove, out) || TakePosted(*q, f, remove, out, foreign) ||
       TakeInput(*q, f, remove, out, inputTaken) || TakeSem(*q, WM_SEM2, f, remove, out) ||
       TakePaint(*q, hmq, f, out) || TakeSem(*q, WM_SEM3, f, remove, out) ||
       TakeTimer(*q, f, remove, out) || TakeSem(*q, WM_SEM4, f, remove, out))
@@ -143,7 +159,9 @@ Next FindNext(QueueRecord* q, HMQ hmq, const Filter& f, bool remove, QMSG* out, 
   return Next::kNothing;
 }
 
-bool IsHookedKind(ULONG msg) { return msg != WM_PAINT && msg != WM_TIMER; }
+bool IsHookedKind(ULONG msg) {
+  return msg != WM_PAINT && msg != WM_TIMER;
+}
 
 // The checks every retrieval call makes first: the anchor block is the caller's and the window
 // filter, when there is one, is a window. False (with the error set) otherwise. Lock held.
@@ -158,12 +176,14 @@ bool ValidRetrieval(HAB hab, HWND hwndFilter) {
 // are bad, there is no queue or, for a peek, no message.
 bool Retrieve(HAB hab, PQMSG pqmsg, Filter f, ULONG fl, bool wait, bool* quit) {
   HMQ hmq = Self().hmq;
+  Self().tookForeignPost = false;
   bool remove = fl & PM_REMOVE;
   bool checked = false;
   for (;;) {
     QMSG m{};
     SendRecord* send = nullptr;
     bool inputTaken = false;
+    bool foreign = false;
     Next next;
     const std::atomic<uint32_t>* word = nullptr;
     uint32_t seen = 0;
@@ -183,7 +203,7 @@ bool Retrieve(HAB hab, PQMSG pqmsg, Filter f, ULONG fl, bool wait, bool* quit) {
       QueueRecord* q = CurrentQueue();
       // Nobody waits on the queue while its thread is in here; posters need not wake it.
       if (q) q->waitMask = 0;
-      next = FindNext(q, hmq, f, remove, &m, &send, &inputTaken);
+      next = FindNext(q, hmq, f, remove, &m, &send, &inputTaken, &foreign);
       if (next == Next::kMessage) {
         q->lastMsgTime = m.time;
         q->lastMsgPos = m.ptl;
@@ -197,27 +217,42 @@ bool Retrieve(HAB hab, PQMSG pqmsg, Filter f, ULONG fl, bool wait, bool* quit) {
       }
     }
     switch (next) {
-      case Next::kNoQueue: return Fail(PMERR_NO_MSG_QUEUE, false);
-      case Next::kSend: ProcessSend(send); continue;
+      case Next::kNoQueue:
+        return Fail(PMERR_NO_MSG_QUEUE, false);
+      case Next::kSend:
+        ProcessSend(send);
+        continue;
       case Next::kNothing:
         if (!wait) return false;
         WaitWord(*word, seen, deadline);
         continue;
-      case Next::kMessage: break;
+      case Next::kMessage:
+        break;
     }
     if (remove && IsHookedKind(m.msg))
       if (auto runner = gHookRunner.load())
         if (runner(hab, &m, fl)) continue;  // a hook consumed it
     *pqmsg = m;
     *quit = m.msg == WM_QUIT;
+    ThreadState& self = Self();
+    self.tookForeignPost = foreign;
+    if (foreign) self.foreignPost = m;
     return true;
   }
 }
 
+bool SameMessage(const QMSG& a, const QMSG& b) {
+  return a.hwnd == b.hwnd && a.msg == b.msg && a.mp1 == b.mp1 && a.mp2 == b.mp2;
+}
+
 }  // namespace
 
-void SetInputHookRunner(InputHookRunner runner) { gHookRunner.store(runner); }
-void SetInputTakenNotifier(InputTakenNotifier notifier) { gInputTaken.store(notifier); }
+void SetInputHookRunner(InputHookRunner runner) {
+  gHookRunner.store(runner);
+}
+void SetInputTakenNotifier(InputTakenNotifier notifier) {
+  gInputTaken.store(notifier);
+}
 
 }  // namespace pm::win
 
@@ -253,6 +288,11 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
   if (!Ready()) return nullptr;
   if (!pqmsg) return Fail(PMERR_INVALID_PARAMETERS, MRESULT(nullptr));
   if (!pqmsg->hwnd) return nullptr;
+  ThreadState& self = Self();
+  if (self.tookForeignPost && SameMessage(self.foreignPost, *pqmsg)) {
+    self.tookForeignPost = false;
+    self.nextCallForeign = true;
+  }
   return CallWindowProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 
