@@ -2,6 +2,8 @@
 // the owner thread while the sender waits for the reply and handles what is sent to it.
 #include "win/send.h"
 
+#include <pm/pmemu.h>
+
 #include "kernel/desktop.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
@@ -209,6 +211,13 @@ extern "C" {
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!Ready()) return nullptr;
   return SendMessage(hwnd, msg, mp1, mp2);
+}
+
+ULONG EmuSetSendTimeout(ULONG ulMs) {
+  ThreadState& self = Self();
+  ULONG previous = self.sendTimeoutMs;
+  self.sendTimeoutMs = ulMs;
+  return previous;
 }
 
 BOOL WinInSendMsg(HAB hab) {
