@@ -180,7 +180,7 @@ RECTL RestoreRect(HWND frame) {
 }
 
 MRESULT AdjustFramePos(HWND frame, SWP* swp) {
-  if (!swp || !win::ParamPointerUsable(swp, sizeof *swp) || !(swp->fl & kStateSwp)) return nullptr;
+  if (!swp || !(swp->fl & kStateSwp)) return nullptr;
   ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
   bool minimized = style & WS_MINIMIZED, maximized = style & WS_MAXIMIZED;
   ULONG want = (swp->fl & SWP_MINIMIZE)   ? SWP_MINIMIZE
@@ -253,9 +253,7 @@ void FramePosChanged(HWND frame, const SWP& now, const SWP& old) {
 }
 
 MRESULT OwnerPosChange(HWND frame, const SWP* now, const SWP* old) {
-  if (!now || !old || !win::ParamPointerUsable(now, sizeof *now) ||
-      !win::ParamPointerUsable(old, sizeof *old))
-    return nullptr;
+  if (!now || !old) return nullptr;
   ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
   if (style & (FS_NOMOVEWITHOWNER | WS_MINIMIZED | WS_MAXIMIZED)) return nullptr;
   LONG dx = now->x - old->x, dy = now->y - old->y;

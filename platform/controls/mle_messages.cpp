@@ -26,8 +26,7 @@ size_t ClampPos(const Mle& mle, LONG pos) {
 
 template <class T>
 T* Record(MPARAM mp) {
-  T* p = static_cast<T*>(PVOIDFROMMP(mp));
-  return win::ParamPointerUsable(p, sizeof(T)) ? p : nullptr;
+  return static_cast<T*>(PVOIDFROMMP(mp));
 }
 
 // A line by number; -1 stands for the cursor's line.
@@ -74,7 +73,7 @@ MRESULT SetImportExport(Mle& mle, MPARAM mp1, MPARAM mp2) {
   // The buffer is used later, by MLM_IMPORT and MLM_EXPORT, and must stay within what its
   // sender may point to.
   bool foreign = win::Self().fromOtherProcess;
-  if (!buffer || size == 0 || !win::ParamPointerUsable(buffer, size)) return Answer(FALSE);
+  if (!buffer || size == 0) return Answer(FALSE);
   mle.ieBuffer = buffer;
   mle.ieSize = size;
   mle.ieForeign = foreign;

@@ -53,15 +53,6 @@ bool QueryWindowParamsInner(MPARAM mp1, MPARAM, const PointerScope& scope) {
   return !wp || WindowParamsInner(*wp, true, scope);
 }
 
-// The class name of a predefined class is a number in the pointer's place, never read; the
-// control data is the class's own, as in the first parameter.
-bool CreateInner(MPARAM, MPARAM mp2, const PointerScope& scope) {
-  auto* cs = static_cast<const CREATESTRUCT*>(PVOIDFROMMP(mp2));
-  if (!cs) return true;
-  if (cs->pszText && !scope.Text(cs->pszText)) return false;
-  return !cs->pCtlData && (!cs->pPresParams || scope.Usable(cs->pPresParams, sizeof(ULONG), kRead));
-}
-
 // The texts of LM_INSERTMULTITEMS: an array of as many text pointers as the LBOXINFO counts.
 bool InsertMultiItemsInner(MPARAM mp1, MPARAM mp2, const PointerScope& scope) {
   auto* info = static_cast<const LBOXINFO*>(PVOIDFROMMP(mp1));
@@ -100,12 +91,8 @@ bool PanelNameGiven(MPARAM, MPARAM mp2) {
 // WM_MEASUREITEM is not here: its second parameter is a record for menus and an item number for
 // list boxes, which only the sender knows; its receivers check what they read themselves.
 constexpr PointerMessage kTable[] = {
-    {WM_CREATE,
-     {Extent::kOwnOnly, kRead, 0},
-     Record<CREATESTRUCT>(kRead),
-     TRUE,
-     nullptr,
-     CreateInner},
+    // Only the creation of a window sends it, on the window's own thread.
+    {WM_CREATE, {Extent::kOwnOnly, kRead, 0}, {Extent::kOwnOnly, kRead, 0}, TRUE},
     {WM_ADJUSTWINDOWPOS, Record<SWP>(kReadWrite), kNone},
     {WM_CALCVALIDRECTS, Record<RECTL>(kReadWrite, 2), Record<SWP>(kRead)},
     {WM_SETWINDOWPARAMS, Record<WNDPARAMS>(kRead), kNone, 0, nullptr, SetWindowParamsInner},

@@ -20,8 +20,8 @@ enum class Extent : uint8_t {
   kLongOfMp2,    // a buffer of as many bytes as mp2 says
   kText,         // a zero-terminated text that the receiver reads
   kOpen,         // a buffer whose size only the receiver knows: it bounds it by the room there
-  kOwnOnly,      // a record only the window's own process gives (control data, whose layout and
-                 // inner pointers are the class's own): refused from any other
+  kOwnOnly,      // a record only the window's own process gives (the records of WM_CREATE, whose
+                 // layout and inner pointers are the class's own): refused from any other
 };
 
 struct PointerParam {
@@ -38,7 +38,9 @@ struct PointerMessage {
   ULONG_PTR refusal = 0;
   // The pointers are there only when this holds; null: always.
   bool (*present)(MPARAM mp1, MPARAM mp2) = nullptr;
-  // Checks the pointers inside the records, which have passed themselves; null: none.
+  // Checks the pointers inside the records, which have passed themselves; null: none. The
+  // records lie in memory their sender may still change, so a receiver reads each inner pointer
+  // once and bounds its use by win::ParamRoom as well.
   bool (*inner)(MPARAM mp1, MPARAM mp2, const PointerScope& scope) = nullptr;
 };
 

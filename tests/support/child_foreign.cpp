@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "kernel/arena.h"
@@ -190,6 +191,34 @@ struct Attack {
   }
 };
 
+// Rewrites the records of the shared block over and over while the receivers read them, between
+// the bad pointer of the moment and a small number.
+class Flipper {
+ public:
+  explicit Flipper(char* block) : block_(block), thread_([this] { Run(); }) {}
+  ~Flipper() {
+    stop_.store(true);
+    thread_.join();
+  }
+  void Aim(char* p) { bad_.store(p); }
+
+ private:
+  void Run() {
+    auto* small = reinterpret_cast<char*>(uintptr_t(0x10));
+    std::memset(block_ + 2048, 'A', 2048);
+    for (bool flip = false; !stop_.load(); flip = !flip) {
+      char* p = flip ? bad_.load() : small;
+      for (size_t at = 0; at + sizeof p <= 2048; at += sizeof p)
+        std::memcpy(block_ + at, &p, sizeof p);
+    }
+  }
+
+  char* block_;
+  std::atomic<char*> bad_{nullptr};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // The parameters of `m` with `p` in the place of `which` (1 or 2) and sizes that make the pointer
 // count.
 void Params(const pm::win::PointerMessage& m, int which, char* p, MPARAM* mp1, MPARAM* mp2) {
@@ -227,6 +256,7 @@ PM_CHILD_COMMAND(hostile_client) {
   std::mt19937_64 random(std::strtoull(argv[1], nullptr, 0));
   std::vector<char*> bad = BadPointers(own, block, random);
   Attack attack{hab, info};
+  Flipper flipper(block);
   for (HWND target : targets) {
     for (const pm::win::PointerMessage& m : pm::win::PointerMessages()) {
       for (char* p : bad) {
@@ -238,10 +268,9 @@ PM_CHILD_COMMAND(hostile_client) {
         }
         if (!m.inner) continue;
         // The records themselves are good, in memory the receiver shares; every pointer-sized
-        // place in them holds the bad pointer, and so does a parameter that is no record.
-        std::memset(block, 'A', 4096);
-        for (size_t at = 0; at + sizeof p <= 2048; at += sizeof p)
-          std::memcpy(block + at, &p, sizeof p);
+        // place in them holds the bad pointer, or (changing all the while) a small number that
+        // passes as a count and as nothing at all, and so does a parameter that is no record.
+        flipper.Aim(p);
         auto place = [&](const pm::win::PointerParam& param, char* record) {
           return MPFROMP(param.extent == pm::win::Extent::kNone ? p : record);
         };
