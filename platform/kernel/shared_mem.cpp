@@ -104,6 +104,18 @@ SharedBlock* FindByBase(const void* base) {
   return nullptr;
 }
 
+// The block in use that holds the address; blocks do not overlap.
+const SharedBlock* BlockHolding(const void* p) {
+  PM_ASSERT_LOCKED();
+  auto& t = Table();
+  uint64_t addr = reinterpret_cast<uint64_t>(p);
+  for (uint32_t i = 0; i < t.highWater; ++i) {
+    const SharedBlock& b = t.blocks[i];
+    if (b.inUse && addr >= b.base && addr - b.base < b.size) return &b;
+  }
+  return nullptr;
+}
+
 SharedBlock* FindByName(const char* canonical) {
   PM_ASSERT_LOCKED();
   auto& t = Table();
@@ -243,30 +255,17 @@ uint32_t SharedMemReleaseBySystem(void* base) {
 bool SharedMemRangeValid(const void* p, size_t bytes) {
   if (!ArenaMapped() || !p) return false;
   ArenaLock lock;
-  auto& t = Table();
-  uint64_t addr = reinterpret_cast<uint64_t>(p);
-  for (uint32_t i = 0; i < t.highWater; ++i) {
-    const SharedBlock& b = t.blocks[i];
-    if (!b.inUse || addr < b.base || addr - b.base >= b.size) continue;
-    // Blocks do not overlap: the one that holds the start decides.
-    return bytes <= b.size - (addr - b.base);
-  }
-  return false;
+  const SharedBlock* b = BlockHolding(p);
+  return b && bytes <= b->size - (reinterpret_cast<uint64_t>(p) - b->base);
 }
 
 size_t SharedMemRoom(const void* p, uint32_t slot, ULONG access) {
   if (!ArenaMapped() || !p || slot >= kMaxProcesses) return 0;
   uint8_t wanted = AccessOf(access);
   ArenaLock lock;
-  auto& t = Table();
-  uint64_t addr = reinterpret_cast<uint64_t>(p);
-  for (uint32_t i = 0; i < t.highWater; ++i) {
-    const SharedBlock& b = t.blocks[i];
-    if (!b.inUse || addr < b.base || addr - b.base >= b.size) continue;
-    if (b.processHolds[slot] == 0 || (b.processAccess[slot] & wanted) != wanted) return 0;
-    return size_t(b.size - (addr - b.base));
-  }
-  return 0;
+  const SharedBlock* b = BlockHolding(p);
+  if (!b || b->processHolds[slot] == 0 || (b->processAccess[slot] & wanted) != wanted) return 0;
+  return size_t(b->size - (reinterpret_cast<uint64_t>(p) - b->base));
 }
 
 bool SharedMemQuery(const void* base, SharedMemInfo* info) {

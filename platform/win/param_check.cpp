@@ -15,6 +15,7 @@ bool ParamUsable(const PointerParam& param, MPARAM value, MPARAM mp1, MPARAM mp2
                  const PointerScope& scope) {
   const void* p = PVOIDFROMMP(value);
   if (param.extent == Extent::kNone || !p) return true;
+  if (reinterpret_cast<uintptr_t>(p) % param.align != 0) return false;
   switch (param.extent) {
     case Extent::kRecord:
       return scope.Usable(p, param.bytes, param.access);

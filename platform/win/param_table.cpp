@@ -16,7 +16,7 @@ constexpr ULONG kReadWrite = PAG_READ | PAG_WRITE;
 
 template <class T>
 constexpr PointerParam Record(ULONG access, uint32_t count = 1) {
-  return {Extent::kRecord, access, uint32_t(sizeof(T) * count)};
+  return {Extent::kRecord, access, uint32_t(sizeof(T) * count), uint32_t(alignof(T))};
 }
 constexpr PointerParam kText{Extent::kText, kRead, 0};
 constexpr PointerParam kBufferOfMp1{Extent::kShort2OfMp1, kWrite, 0};
@@ -58,7 +58,9 @@ bool InsertMultiItemsInner(MPARAM mp1, MPARAM mp2, const PointerScope& scope) {
   auto* info = static_cast<const LBOXINFO*>(PVOIDFROMMP(mp1));
   auto* texts = static_cast<const PSZ*>(PVOIDFROMMP(mp2));
   if (!info || !texts || info->ulItemCount == 0) return true;
-  if (!scope.Usable(texts, size_t(info->ulItemCount) * sizeof(PSZ), kRead)) return false;
+  if (reinterpret_cast<uintptr_t>(texts) % alignof(PSZ) != 0 ||
+      !scope.Usable(texts, size_t(info->ulItemCount) * sizeof(PSZ), kRead))
+    return false;
   for (ULONG i = 0; i < info->ulItemCount; ++i)
     if (texts[i] && !scope.Text(texts[i])) return false;
   return true;
@@ -100,7 +102,7 @@ constexpr PointerMessage kTable[] = {
      QueryWindowParamsInner},
     {WM_DRAWITEM, kNone, Record<OWNERITEM>(kReadWrite)},
     {WM_QUERYDLGCODE, Record<QMSG>(kRead), kNone},
-    {WM_FORMATFRAME, {Extent::kOpen, kWrite, 0}, Record<RECTL>(kRead)},
+    {WM_FORMATFRAME, {Extent::kOpen, kWrite, 0, alignof(SWP)}, Record<RECTL>(kRead)},
     {WM_MINMAXFRAME, Record<SWP>(kReadWrite), kNone},
     {WM_TRANSLATEACCEL, Record<QMSG>(kReadWrite), kNone},
     {WM_QUERYTRACKINFO, kNone, Record<TRACKINFO>(kReadWrite)},

@@ -28,6 +28,7 @@ struct PointerParam {
   Extent extent = Extent::kNone;
   ULONG access = 0;  // PAG_READ, PAG_WRITE or both
   uint32_t bytes = 0;
+  uint32_t align = 1;  // a record must lie at a multiple of its type's alignment
 };
 
 struct PointerMessage {

@@ -151,6 +151,7 @@ TEST_F(ForeignParams, TheTableNamesEachMessageOnceWithTheSizesOfItsRecords) {
   ASSERT_NE(adjust, nullptr);
   EXPECT_EQ(adjust->mp1.bytes, sizeof(SWP));
   EXPECT_EQ(adjust->mp1.access, ULONG(PAG_READ | PAG_WRITE));
+  EXPECT_EQ(adjust->mp1.align, alignof(SWP));
   const win::PointerMessage* text = win::FindPointerMessage(LM_QUERYITEMTEXT);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->mp2.extent, win::Extent::kShort2OfMp1);
