@@ -30,6 +30,8 @@ class PmctlProcess {
   // Waits (at most 30 seconds, then kills it) for it to end and returns what it said.
   PmctlResult Finish();
 
+  pid_t pid() const { return pid_; }
+
  private:
   pid_t pid_ = -1;
   int out_ = -1;
