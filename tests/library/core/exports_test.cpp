@@ -18,10 +18,9 @@
 namespace {
 
 const std::set<std::string> kExports = {
-    "ClassNameQueryIndex",
-    "ConvertMsgToText",
-    "StrFromWC",
-    "StyleAddStyles",
+    "ClassNameQueryIndex", "ConvertMsgToText", "FileGetName",    "MemCopy",
+    "MemManager",          "ReportArgs",       "ReportError",    "ReportMsg",
+    "ReportQmsg",          "StrFromWC",        "StyleAddStyles", "TextCopy",
 };
 
 std::string LibraryPath() {
