@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <link.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -49,6 +50,16 @@ std::string PathOf(HMODULE hmod) {
   return m ? std::string(m->path) : std::string();
 }
 
+// The host path of the object that holds `anchor`. The program itself is the object without a
+// name: what the loader reports for it is argv[0], which the starter chose (an OS/2 name, a bare
+// name found along PATH) and which need not name the file at all.
+std::string ObjectPathOf(const void* anchor) {
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (!dladdr1(anchor, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map) return {};
+  return map->l_name && *map->l_name ? Canonical(map->l_name) : ExecutablePath();
+}
+
 // The tables registered for a module, in the order they were registered.
 std::vector<const EMURESOURCES*> TablesOf(HMODULE hmod) {
   std::vector<const EMURESOURCES*> found;
@@ -56,10 +67,7 @@ std::vector<const EMURESOURCES*> TablesOf(HMODULE hmod) {
   if (wanted.empty()) return found;
   std::lock_guard guard(gMutex);
   for (auto& r : Tables()) {
-    if (r.path.empty()) {
-      Dl_info info{};
-      if (dladdr(r.anchor, &info) && info.dli_fname) r.path = Canonical(info.dli_fname);
-    }
+    if (r.path.empty()) r.path = ObjectPathOf(r.anchor);
     if (r.path == wanted) found.push_back(r.table);
   }
   return found;
