@@ -15,7 +15,7 @@ thread_local int tDepth = 0;
 }
 
 ArenaLock::ArenaLock() {
-  assert(ArenaMapped() && "join the desktop before taking its lock");
+  PM_CHECK(ArenaMapped(), "join the desktop before taking its lock");
   if (tDepth++ > 0) return;
   int rc = pthread_mutex_lock(&Header().lock);
   if (rc == EOWNERDEAD) {
@@ -30,11 +30,14 @@ ArenaLock::ArenaLock() {
 }
 
 ArenaLock::~ArenaLock() {
+  PM_CHECK(tDepth > 0, "the arena lock is released more often than it was taken");
   if (--tDepth > 0) return;
   pthread_mutex_unlock(&Header().lock);
 }
 
-bool ArenaLockHeld() { return tDepth > 0; }
+bool ArenaLockHeld() {
+  return tDepth > 0;
+}
 
 ArenaUnlock::ArenaUnlock() : depth_(tDepth) {
   if (depth_ == 0) return;
@@ -44,7 +47,7 @@ ArenaUnlock::ArenaUnlock() : depth_(tDepth) {
 
 ArenaUnlock::~ArenaUnlock() {
   if (depth_ == 0) return;
-  ArenaLock relock;  // takes the mutex (and repairs if needed) at depth 1
+  ArenaLock relock;     // takes the mutex (and repairs if needed) at depth 1
   tDepth = depth_ + 1;  // the destructor of `relock` brings it back to depth_
 }
 

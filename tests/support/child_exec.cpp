@@ -117,6 +117,16 @@ PM_CHILD_COMMAND(report_env) {
   return 0;
 }
 
+// report_host_env FILE NAMES...: the same from the host's view, getenv.
+PM_CHILD_COMMAND(report_host_env) {
+  gReport = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const char* value = std::getenv(argv[i]);
+    Append(std::string(argv[i]) + (value ? "=" + std::string(value) : std::string(" unset")));
+  }
+  return 0;
+}
+
 // exit_list FILE: an exit list of several routines, then DosExit(EXIT_PROCESS, 7).
 PM_CHILD_COMMAND(exit_list) {
   gReport = argv[1];
