@@ -27,6 +27,9 @@ enum FrameStateBit : ULONG {
   kStateInTrack = 0x0040,  // a WM_TRACKFRAME is running
 };
 
+// A minimized frame is its icon with its title beside it, in a band this wide.
+inline constexpr LONG kIconTitleWidth = 112;
+
 // The frame controls and the client, one bit each, in the order WM_FORMATFRAME places them.
 enum FrameControl : ULONG {
   kControlSysMenu = 0x01,

@@ -2,7 +2,9 @@
 // client asks for it with WM_ERASEBACKGROUND (or a dialog's background), and its icon while it is
 // minimized.
 #include <algorithm>
+#include <string>
 
+#include "controls/control_base.h"
 #include "controls/frame.h"
 #include "input/pointer_image.h"
 
@@ -99,7 +101,33 @@ void EraseInside(HWND frame, HPS hps, const RECTL& update, const FrameLayout& l)
   WinEndEnumWindows(e);
 }
 
-// A minimized frame is its icon on the desktop's background.
+// The title beside the icon, in as many lines as fit, word by word.
+void DrawIconTitle(HWND frame, HPS hps, const RECTL& band) {
+  std::string title = ControlText(frame);
+  FONTMETRICS fm{};
+  GpiQueryFontMetrics(hps, sizeof fm, &fm);
+  LONG lineHeight = std::max<LONG>(1, fm.lMaxBaselineExt);
+  LONG lines = std::max<LONG>(1, (band.yTop - band.yBottom) / lineHeight);
+  // How many lines the title takes, so that they stand in the middle of the band.
+  LONG needed = 0;
+  for (size_t at = 0; at < title.size() && needed < lines; ++needed) {
+    RECTL probe{band.xLeft, 0, band.xRight, lineHeight};
+    LONG used = WinDrawText(hps, LONG(title.size() - at), title.c_str() + at, &probe, 0, 0,
+                            DT_LEFT | DT_TOP | DT_WORDBREAK | DT_QUERYEXTENT);
+    if (used <= 0) break;
+    at += size_t(used);
+  }
+  LONG top = band.yTop - ((band.yTop - band.yBottom) - needed * lineHeight) / 2;
+  for (size_t at = 0; at < title.size() && top - lineHeight >= band.yBottom; top -= lineHeight) {
+    RECTL line{band.xLeft, top - lineHeight, band.xRight, top};
+    LONG used = WinDrawText(hps, LONG(title.size() - at), title.c_str() + at, &line,
+                            SYSCLR_ICONTEXT, SYSCLR_BACKGROUND, DT_LEFT | DT_TOP | DT_WORDBREAK);
+    if (used <= 0) break;
+    at += size_t(used);
+  }
+}
+
+// A minimized frame is its icon on the desktop's background, and its title beside it.
 void PaintIcon(HWND frame, HPS hps, LONG cx, LONG cy) {
   RECTL all{0, 0, cx, cy};
   WinFillRect(hps, &all, SYSCLR_BACKGROUND);
@@ -108,8 +136,11 @@ void PaintIcon(HWND frame, HPS hps, LONG cx, LONG cy) {
   gfx::Image image;
   SIZEL size{WinQuerySysValue(HWND_DESKTOP, SV_CXICON), WinQuerySysValue(HWND_DESKTOP, SV_CYICON)};
   if (input::PointerImageOf(icon, &image)) size = SIZEL{image.width, image.height};
-  WinDrawPointer(hps, (cx - size.cx) / 2, (cy - size.cy) / 2, icon, DP_NORMAL);
-  if (IsActive(frame)) WinDrawBorder(hps, &all, 1, 1, SYSCLR_ACTIVETITLE, 0, DB_PATCOPY);
+  LONG iconCx = std::max<LONG>(cx - kIconTitleWidth, 0);
+  WinDrawPointer(hps, (iconCx - size.cx) / 2, (cy - size.cy) / 2, icon, DP_NORMAL);
+  RECTL iconArea{0, 0, iconCx, cy};
+  if (IsActive(frame)) WinDrawBorder(hps, &iconArea, 1, 1, SYSCLR_ACTIVETITLE, 0, DB_PATCOPY);
+  DrawIconTitle(frame, hps, RECTL{iconCx + 2, 0, cx, cy});
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ constexpr uint32_t kFrameClass = 1;
 void TextChanged(HWND frame) {
   std::string text = ControlText(frame);
   if (HWND title = WinWindowFromID(frame, FID_TITLEBAR)) WinSetWindowText(title, text.c_str());
+  // An icon shows the title beside it.
+  if (WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED)
+    WinInvalidateRect(frame, nullptr, FALSE);
   if (HSWITCH h = WinQueryWindowULong(frame, kQwlSwitch)) {
     SWCNTRL sw;
     if (WinQuerySwitchEntry(h, &sw) == 0) {

@@ -49,7 +49,8 @@ void SaveRestoreRect(HWND frame, const RECTL& r) {
 }
 
 SIZEL IconWindowSize() {
-  return SIZEL{Sys(SV_CXICON) + 2 * kIconMargin, Sys(SV_CYICON) + 2 * kIconMargin};
+  return SIZEL{Sys(SV_CXICON) + 2 * kIconMargin + kIconTitleWidth,
+               Sys(SV_CYICON) + 2 * kIconMargin};
 }
 
 // The top-level frames beside this one, with their positions.
@@ -134,7 +135,7 @@ void ShowChildren(HWND frame) {
     if (WinQueryWindow(child, QW_PARENT) == frame) WinShowWindow(child, TRUE);
 }
 
-// The top-level frames that this frame owns.
+// The top-level frames that this frame owns, front to back.
 std::vector<HWND> OwnedFrames(HWND frame) {
   std::vector<HWND> owned;
   HENUM e = WinBeginEnumWindows(HWND_DESKTOP);
@@ -144,9 +145,29 @@ std::vector<HWND> OwnedFrames(HWND frame) {
   return owned;
 }
 
-// The owned frames go away with their owner's icon and come back with it.
+// The frames this one owns, and those they own in turn, each once (an owner chain may loop).
+std::vector<HWND> OwnedFramesBelow(HWND frame) {
+  std::vector<HWND> all{frame};
+  for (size_t i = 0; i < all.size(); ++i)
+    for (HWND h : OwnedFrames(all[i]))
+      if (std::find(all.begin(), all.end(), h) == all.end()) all.push_back(h);
+  all.erase(all.begin());
+  return all;
+}
+
+bool InOwnerChain(HWND frame, HWND candidate) {
+  HWND at = frame;
+  for (int depth = 0; at && depth < 64; ++depth) {
+    if (at == candidate) return true;
+    at = WinQueryWindow(at, QW_OWNER);
+  }
+  return false;
+}
+
+// The owned frames go away with their owner's icon and come back with it, and so do the
+// frames that they own.
 void HideOwned(HWND frame) {
-  for (HWND h : OwnedFrames(frame)) {
+  for (HWND h : OwnedFramesBelow(frame)) {
     if (!(WinQueryWindowULong(h, QWL_STYLE) & WS_VISIBLE)) continue;
     WinSetWindowBits(h, QWS_FLAGS, FF_OWNERHIDDEN, FF_OWNERHIDDEN);
     WinShowWindow(h, FALSE);
@@ -154,10 +175,28 @@ void HideOwned(HWND frame) {
 }
 
 void ShowOwned(HWND frame) {
-  for (HWND h : OwnedFrames(frame)) {
+  for (HWND h : OwnedFramesBelow(frame)) {
     if (!(WinQueryWindowUShort(h, QWS_FLAGS) & FF_OWNERHIDDEN)) continue;
     WinSetWindowBits(h, QWS_FLAGS, 0, FF_OWNERHIDDEN);
     WinShowWindow(h, TRUE);
+  }
+}
+
+// Owned frames stay in front of their owner: when it comes forward they come with it, in the
+// order they had. Each one's own move brings the frames it owns along in turn.
+void BringOwnedForward(HWND frame) {
+  std::vector<HWND> below = OwnedFramesBelow(frame);
+  auto isBelow = [&](HWND h) { return std::find(below.begin(), below.end(), h) != below.end(); };
+  for (HWND h : OwnedFrames(frame)) {
+    if (!(WinQueryWindowULong(h, QWL_STYLE) & WS_VISIBLE) || InOwnerChain(frame, h)) continue;
+    // Already among the owned windows right in front of the frame: nothing to do.
+    bool inFront = false;
+    for (HWND at = WinQueryWindow(frame, QW_PREV); at && isBelow(at) && !inFront;
+         at = WinQueryWindow(at, QW_PREV))
+      inFront = at == h;
+    if (inFront) continue;
+    HWND front = WinQueryWindow(frame, QW_PREV);
+    WinSetWindowPos(h, front ? front : HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
   }
 }
 
@@ -264,6 +303,8 @@ void FramePosChanged(HWND frame, const SWP& now, const SWP& old) {
   }
   if (moved && !stateChanged)
     for (HWND owned : OwnedFrames(frame)) TellOwned(owned, now, old);
+  if ((now.fl & (SWP_ZORDER | SWP_SHOW)) && !minimized && (style & WS_VISIBLE))
+    BringOwnedForward(frame);
 }
 
 MRESULT OwnerPosChange(HWND frame, const SWP* now, const SWP* old) {

@@ -2,6 +2,7 @@
 // action bar) and what the keys do while it runs.
 #include <cctype>
 
+#include "controls/frame.h"
 #include "controls/menu_mode.h"
 #include "controls/menu_owner.h"
 
@@ -73,6 +74,17 @@ MRESULT SessionKey(const MenuPtr& root, USHORT fs, USHORT ch, USHORT vk) {
   if (fs & KC_KEYUP) {
     if (vk == VK_ALT && (fs & KC_LONEKEY)) EndSession(root);
     return MRFROMLONG(TRUE);
+  }
+  // Alt+Space is the frame's key for its system menu in menu mode too, wherever the mode is:
+  // after Esc from a pull-down the mode still runs on its button, with nothing open.
+  if ((fs & KC_ALT) && !(fs & KC_CTRL) && (ch == ' ' || vk == VK_SPACE)) {
+    HWND frame = FrameOf(root->hwnd);
+    HWND sysMenu = frame ? WinWindowFromID(frame, FID_SYSMENU) : NULLHANDLE;
+    if (sysMenu && IsMenuWindow(sysMenu)) {
+      EndSession(root);
+      WinSendMsg(sysMenu, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), nullptr);
+      return MRFROMLONG(TRUE);
+    }
   }
   size_t level = LevelCount(root) - 1;
   MenuPtr menu = LevelMenu(root, level);

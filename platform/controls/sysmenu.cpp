@@ -61,6 +61,8 @@ HWND CreateSysMenu(HWND frame) {
     WinDestroyWindow(menu);
     return 0;
   }
+  // Close is the default item: a double click on the system menu's button chooses it.
+  WinSendMsg(submenu, MM_SETDEFAULTITEMID, MPFROMSHORT(SC_CLOSE), nullptr);
   // Hide applies only to frames with a hide button until the program enables it.
   Enable(menu, SC_HIDE, CreateFlags(frame) & FCF_HIDEBUTTON);
   return menu;

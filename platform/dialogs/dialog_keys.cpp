@@ -108,6 +108,12 @@ bool DialogKey(HWND dlg, MPARAM mp1, MPARAM mp2) {
   HWND item = focus ? ItemContaining(dlg, focus) : 0;
   // The mouse may have moved the focus since the look was last placed.
   SyncDefaultLook(dlg, item);
+  // Ctrl+Tab is how the keyboard leaves an item that keeps Tab for itself (a multi-line entry
+  // field): the entry field has declined it, so it moves the focus on as Tab does.
+  if ((fs & KC_VIRTUALKEY) && ctrl && !alt && (vkey == VK_TAB || vkey == VK_BACKTAB)) {
+    Tab(dlg, item, vkey == VK_TAB && !shift);
+    return true;
+  }
   if ((fs & KC_VIRTUALKEY) && !alt && !ctrl) {
     switch (vkey) {
       case VK_TAB:

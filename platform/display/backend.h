@@ -38,6 +38,9 @@ class Backend {
   // Turns the input that arrives until `deadline` into injected PM input, and answers what the
   // loop is to do next.
   virtual PumpResult Pump(Clock::time_point deadline) = 0;
+  // Sounds a beep of the desktop (DosBeep, WinAlarm) where the user hears it; nothing when the
+  // backend has no way to.
+  virtual void Ring(uint32_t /*frequency*/, uint32_t /*durationMs*/) {}
 };
 
 // The headless backend: no screen and no input; the desktop is only seen through snapshots.

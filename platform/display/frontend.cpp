@@ -1,9 +1,11 @@
 #include "display/frontend.h"
 
 #include <pm/pmemu.h>
+#include <pm/pmerr.h>
 
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "display/display_record.h"
 #include "display/x11_backend.h"
 #include "gpi/framebuffer.h"
+#include "kernel/beep.h"
 #include "kernel/desktop.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
@@ -61,17 +64,29 @@ struct Registration {
   Registration() { RegisterHostService("display", DisplayService); }
 } gRegistration;
 
+void RingNewBeeps(Backend& backend, ULONG* seen) {
+  EMUBEEP beeps[16];
+  ULONG count = 0;
+  while (EmuQueryBeepLog(*seen, beeps, ULONG(std::size(beeps)), &count) == NO_ERROR && count) {
+    for (ULONG i = 0; i < count; ++i) backend.Ring(beeps[i].ulFrequency, beeps[i].ulDuration);
+    *seen = beeps[count - 1].ulSeq;
+  }
+}
+
 }  // namespace
 
 PumpResult RunFrontend(Backend& backend) {
   PM_ASSERT_UNLOCKED();
   std::optional<Compositor> compositor;
   if (backend.ShowsFrames()) compositor.emplace(gfx::ScreenSurface());
+  // Beeps from before the frontend came are past: only new ones sound.
+  ULONG beepSeen = LastBeepSeq();
   while (!DesktopEnded()) {
     if (compositor) {
       gfx::Region dirty = compositor->Update();
       if (!dirty.Empty()) backend.Present(compositor->Frame(), dirty.Boxes());
     }
+    RingNewBeeps(backend, &beepSeen);
     RoundDone();
     PumpResult result = backend.Pump(Clock::now() + backend.Interval());
     if (result != PumpResult::kGoOn) return result;

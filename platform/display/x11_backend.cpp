@@ -71,6 +71,7 @@ class X11Backend final : public Backend {
   std::chrono::milliseconds Interval() const override { return std::chrono::milliseconds(15); }
   void Present(const gfx::Surface& frame, const std::vector<gfx::Box>& dirty) override;
   PumpResult Pump(Clock::time_point deadline) override;
+  void Ring(uint32_t frequency, uint32_t durationMs) override;
 
  private:
   static void OnConnectionLost(Display*, void* self) {
@@ -275,6 +276,24 @@ void X11Backend::Handle(XEvent& event) {
     default:
       break;
   }
+}
+
+// The bell takes the beep's pitch and length for this one ring; the user's own settings come
+// back right after it, as the server plays requests in order.
+void X11Backend::Ring(uint32_t frequency, uint32_t durationMs) {
+  if (lost_) return;
+  XKeyboardState before{};
+  XGetKeyboardControl(display_, &before);
+  XKeyboardControl tone{};
+  tone.bell_pitch = int(std::min<uint32_t>(frequency, 32767));
+  tone.bell_duration = int(std::min<uint32_t>(durationMs, 32767));
+  XChangeKeyboardControl(display_, KBBellPitch | KBBellDuration, &tone);
+  XBell(display_, 0);
+  XKeyboardControl restore{};
+  restore.bell_pitch = before.bell_pitch;
+  restore.bell_duration = before.bell_duration;
+  XChangeKeyboardControl(display_, KBBellPitch | KBBellDuration, &restore);
+  XFlush(display_);
 }
 
 PumpResult X11Backend::Pump(Clock::time_point deadline) {

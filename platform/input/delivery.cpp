@@ -53,8 +53,21 @@ void OnInputTaken(HMQ hmq) {
   Bump(d.word);
 }
 
+// PM hands on input as soon as the thread asks for a message again, whether it waits for one
+// or only peeks: a thread that polls with WinPeekMsg never waits, yet is back all the same.
+void OnRetrieving(HMQ hmq) {
+  PM_ASSERT_LOCKED();
+  Delivery& d = State();
+  if (d.queue.load() != hmq) return;
+  uint32_t taken = uint32_t(Phase::kTaken);
+  if (d.phase.compare_exchange_strong(taken, uint32_t(Phase::kBack))) Bump(d.word);
+}
+
 struct Registration {
-  Registration() { win::SetInputTakenNotifier(OnInputTaken); }
+  Registration() {
+    win::SetInputTakenNotifier(OnInputTaken);
+    win::SetRetrievalNotifier(OnRetrieving);
+  }
 } gRegistration;
 
 // A thread that starts waiting does not wake the router, so the router looks, briefly at first.

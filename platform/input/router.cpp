@@ -9,6 +9,7 @@
 #include "input/journal.h"
 #include "input/keyboard.h"
 #include "input/mouse_events.h"
+#include "input/switch_keys.h"
 #include "input/system_queue.h"
 #include "input/targeting.h"
 #include "kernel/desktop.h"
@@ -137,6 +138,7 @@ class Router {
     bool routed = KeyTarget(&t);
     QMSG m{routed ? t.hwnd : 0, WM_CHAR, params.mp1, params.mp2, time, ptl, 0};
     journal_.Record(m);
+    if (SwitchKey(params)) return;
     if (routed) DeliverInput(t.hmq, m);
   }
 

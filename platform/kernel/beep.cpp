@@ -15,7 +15,9 @@ namespace {
 constexpr ULONG kMinFrequency = 37;
 constexpr ULONG kMaxFrequency = 32767;
 
-BeepLog& Log() { return Root<BeepLog>(ArenaRoot::kBeepLog); }
+BeepLog& Log() {
+  return Root<BeepLog>(ArenaRoot::kBeepLog);
+}
 
 void InitLog(ArenaHeader& header) {
   header.roots[size_t(ArenaRoot::kBeepLog)] = ArenaNew<BeepLog>();
@@ -44,6 +46,11 @@ bool RecordBeep(uint32_t frequency, uint32_t duration) {
   }
   WakeWord(log.lastSeq);
   return true;
+}
+
+uint32_t LastBeepSeq() {
+  if (!EnsureDesktop()) return 0;
+  return Log().lastSeq.load();
 }
 
 }  // namespace pm

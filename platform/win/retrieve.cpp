@@ -19,6 +19,7 @@ namespace {
 
 std::atomic<InputHookRunner> gHookRunner{nullptr};
 std::atomic<InputTakenNotifier> gInputTaken{nullptr};
+std::atomic<InputTakenNotifier> gRetrieving{nullptr};
 
 // A window filter takes the messages of the window and of its descendants, as PM's does.
 // Lock held for Matches.
@@ -143,7 +144,9 @@ Next FindNext(QueueRecord* q, HMQ hmq, const Filter& f, bool remove, QMSG* out, 
   return Next::kNothing;
 }
 
-bool IsHookedKind(ULONG msg) { return msg != WM_PAINT && msg != WM_TIMER; }
+bool IsHookedKind(ULONG msg) {
+  return msg != WM_PAINT && msg != WM_TIMER;
+}
 
 // The checks every retrieval call makes first: the anchor block is the caller's and the window
 // filter, when there is one, is a window. False (with the error set) otherwise. Lock held.
@@ -179,6 +182,7 @@ bool Retrieve(HAB hab, PQMSG pqmsg, Filter f, ULONG fl, bool wait, bool* quit) {
         if (!ValidRetrieval(hab, f.hwnd)) return false;
         f.hwnd = Resolve(f.hwnd);
         checked = true;
+        if (auto notify = gRetrieving.load()) notify(hmq);
       }
       QueueRecord* q = CurrentQueue();
       // Nobody waits on the queue while its thread is in here; posters need not wake it.
@@ -197,13 +201,17 @@ bool Retrieve(HAB hab, PQMSG pqmsg, Filter f, ULONG fl, bool wait, bool* quit) {
       }
     }
     switch (next) {
-      case Next::kNoQueue: return Fail(PMERR_NO_MSG_QUEUE, false);
-      case Next::kSend: ProcessSend(send); continue;
+      case Next::kNoQueue:
+        return Fail(PMERR_NO_MSG_QUEUE, false);
+      case Next::kSend:
+        ProcessSend(send);
+        continue;
       case Next::kNothing:
         if (!wait) return false;
         WaitWord(*word, seen, deadline);
         continue;
-      case Next::kMessage: break;
+      case Next::kMessage:
+        break;
     }
     if (remove && IsHookedKind(m.msg))
       if (auto runner = gHookRunner.load())
@@ -216,8 +224,15 @@ bool Retrieve(HAB hab, PQMSG pqmsg, Filter f, ULONG fl, bool wait, bool* quit) {
 
 }  // namespace
 
-void SetInputHookRunner(InputHookRunner runner) { gHookRunner.store(runner); }
-void SetInputTakenNotifier(InputTakenNotifier notifier) { gInputTaken.store(notifier); }
+void SetInputHookRunner(InputHookRunner runner) {
+  gHookRunner.store(runner);
+}
+void SetInputTakenNotifier(InputTakenNotifier notifier) {
+  gInputTaken.store(notifier);
+}
+void SetRetrievalNotifier(InputTakenNotifier notifier) {
+  gRetrieving.store(notifier);
+}
 
 }  // namespace pm::win
 

@@ -15,5 +15,8 @@ void SetInputHookRunner(InputHookRunner runner);
 // next event. Lock held.
 using InputTakenNotifier = void (*)(HMQ hmq);
 void SetInputTakenNotifier(InputTakenNotifier notifier);
+// Called when a thread asks its queue for a message (WinGetMsg, WinPeekMsg, WinWaitMsg), so
+// that the router knows it is done with the input it took before. Lock held.
+void SetRetrievalNotifier(InputTakenNotifier notifier);
 
 }  // namespace pm::win

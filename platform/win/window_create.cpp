@@ -192,8 +192,13 @@ BOOL WinDestroyWindow(HWND hwnd) {
     order = DestructionOrder(w->self);
     for (HWND h : order)
       if (WindowRecord* d = Root().windows.Find(h)) d->flags |= kWindowDestroying;
-    // What the window covered shows again, and focus and activation leave the dying windows.
+    // Hidden before its WM_DESTROY, as in PM: the windows it covered repaint at once, on their
+    // own threads, and must not find it still in their way.
     if (Showing(*w)) ExposeArea(*w);
+    if (w->style & WS_VISIBLE) {
+      w->style &= ~ULONG(WS_VISIBLE);
+      TreeChanged();
+    }
   }
   ReleaseFocusFrom(order);
   for (HWND h : order) SendMessage(h, WM_DESTROY, nullptr, nullptr);

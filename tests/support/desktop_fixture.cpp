@@ -41,7 +41,11 @@ std::string DesktopTest::BinPath(const std::string& program) {
 }
 
 pid_t DesktopTest::SpawnChild(const std::vector<std::string>& args) {
-  std::string program = BinPath("pm_test_child");
+  return SpawnProgram("pm_test_child", args);
+}
+
+pid_t DesktopTest::SpawnProgram(const std::string& name, const std::vector<std::string>& args) {
+  std::string program = BinPath(name);
   std::vector<char*> argv;
   argv.push_back(program.data());
   std::vector<std::string> copy = args;

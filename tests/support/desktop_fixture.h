@@ -23,6 +23,8 @@ class DesktopTest : public ::testing::Test {
   // Starts the test child program with the given arguments in this desktop (without the
   // platform's DosExecPgm, so that tests of it do not depend on it). Returns its pid.
   pid_t SpawnChild(const std::vector<std::string>& args);
+  // Starts a program of this tree (bin folder) with the given arguments in this desktop.
+  pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args = {});
   // Waits for a spawned child to end and returns its exit status (-1 on timeout).
   int WaitChildExit(pid_t pid, int timeoutMs = 10000);
 

@@ -9,6 +9,7 @@
 
 #include "platform/dialogs/dialog_fixture.h"
 #include "platform/display/png_file.h"
+#include "support/wait.h"
 
 extern char** environ;
 
@@ -54,6 +55,39 @@ TEST_F(GalleryTest, WritesASnapshotOfItsDialog) {
   EXPECT_GT(titlePels, picture.width / 2);
   // Icons, swatches, texts and bevels bring many colours.
   EXPECT_GE(counts.size(), 12u);
+}
+
+bool IsMle(HWND hwnd) {
+  char name[16] = {};
+  return WinQueryClassName(hwnd, sizeof name, name) && std::string(name) == "#10";
+}
+
+TEST_F(GalleryTest, TheKeyboardGoesRoundEveryTabItemAndBack) {
+  pid_t pid = SpawnProgram("pmgallery");
+  ASSERT_GT(pid, 0);
+  HWND dlg = WaitForTopLevel("Control Gallery");
+  ASSERT_TRUE(dlg);
+  HWND first = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (first = WinQueryFocus(HWND_DESKTOP)) != 0; }));
+  std::vector<HWND> visited{first};
+  bool back = false;
+  // Tab goes on, except in a multi-line entry field, which keeps Tab: Ctrl+Tab leaves it.
+  for (int step = 0; step < 64 && !back; ++step) {
+    HWND at = visited.back();
+    if (IsMle(at))
+      Press(VK_TAB, 0, {VK_CTRL});
+    else
+      Press(VK_TAB);
+    HWND now = WinQueryFocus(HWND_DESKTOP);
+    ASSERT_TRUE(now) << "the focus left the dialog";
+    ASSERT_NE(now, at) << "the keyboard is caught in item " << WinQueryWindowUShort(at, QWS_ID);
+    back = now == first;
+    visited.push_back(now);
+  }
+  EXPECT_TRUE(back) << "the focus never came back to the first item";
+  EXPECT_TRUE(std::any_of(visited.begin(), visited.end(), IsMle));
+  WinPostMsg(dlg, WM_CLOSE, nullptr, nullptr);
+  EXPECT_NE(WaitChildExit(pid), -1);
 }
 
 TEST_F(GalleryTest, RefusesUnknownArguments) {

@@ -114,6 +114,37 @@ TEST_F(KeyboardTest, ActivatedAgainTheDialogGivesTheFocusBackToItsItem) {
   EXPECT_EQ(Ui().Result(), ULONG(DID_CANCEL));
 }
 
+TEST_F(KeyboardTest, CtrlTabLeavesAMultiLineEntryFieldThatKeepsTab) {
+  Ui().Start(
+      [] { return WinDlgBox(HWND_DESKTOP, HWND_DESKTOP, nullptr, 0, kNotesDialog, nullptr); });
+  HWND dlg = WaitForTopLevel("Notes");
+  ASSERT_TRUE(dlg);
+  ASSERT_TRUE(FocusBecomes(WinWindowFromID(dlg, kSubject)));
+  constexpr ULONG kCtrl = VK_CTRL;
+  struct Step {
+    const char* what;
+    ULONG vkey;
+    std::vector<ULONG> held;
+    USHORT focus;
+  } steps[] = {
+      {"Tab from the entry field", VK_TAB, {}, kNotes},
+      {"Tab in the multi-line entry field is text", VK_TAB, {}, kNotes},
+      {"Ctrl+Tab leaves it forward", VK_TAB, {kCtrl}, DID_OK},
+      {"Shift+Tab goes back into it", VK_TAB, {kShift}, kNotes},
+      {"Ctrl+Shift+Tab leaves it backward", VK_TAB, {kCtrl, kShift}, kSubject},
+      {"Ctrl+Tab moves on from any item", VK_TAB, {kCtrl}, kNotes},
+  };
+  for (const Step& step : steps) {
+    Key(step.vkey, 0, step.held);
+    EXPECT_EQ(FocusId(), step.focus) << step.what;
+  }
+  char text[8] = {};
+  WinQueryDlgItemText(dlg, kNotes, sizeof text, text);
+  EXPECT_STREQ(text, "\t") << "only the plain Tab was typed";
+  Key(VK_ESC);
+  EXPECT_EQ(Ui().Result(), ULONG(DID_CANCEL));
+}
+
 struct EnterCase {
   const char* what;
   std::vector<std::pair<ULONG, ULONG>> keys;  // (vkey, character) pressed before the last one

@@ -46,6 +46,17 @@ const EMUDLGITEM kPlainItems[] = {
     {WC_BUTTON, "~Third", kVisible | WS_TABSTOP, 105, 5, 45, 14, kThird, 0, 0, nullptr, nullptr},
 };
 
+const EMUDLGITEM kNotesItems[] = {
+    {WC_FRAME, "Notes", kFrameStyle, 20, 20, 160, 90, kNotesDialog, 3, kFrameFlags, "8.Helv",
+     nullptr},
+    {WC_ENTRYFIELD, "", kVisible | ES_MARGIN | WS_TABSTOP | WS_GROUP, 8, 70, 140, 10, kSubject, 0,
+     0, nullptr, nullptr},
+    {WC_MLE, "", kVisible | MLS_BORDER | WS_TABSTOP | WS_GROUP, 8, 24, 144, 40, kNotes, 0, 0,
+     nullptr, nullptr},
+    {WC_BUTTON, "OK", kVisible | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 55, 4, 50, 14,
+     DID_OK, 0, 0, nullptr, nullptr},
+};
+
 const EMUDLGITEM kEmptyItems[] = {
     {WC_FRAME, "Empty", kFrameStyle, 0, 0, 100, 50, kEmptyDialog, 0, kFrameFlags, nullptr, nullptr},
 };
@@ -54,6 +65,7 @@ const EMUDLGTEMPLATE kDialogs[] = {
     {kFormDialog, ULONG(std::size(kFormItems)), kFormItems},
     {kPlainDialog, ULONG(std::size(kPlainItems)), kPlainItems},
     {kEmptyDialog, ULONG(std::size(kEmptyItems)), kEmptyItems},
+    {kNotesDialog, ULONG(std::size(kNotesItems)), kNotesItems},
 };
 
 const EMURESOURCES kResources = {sizeof(EMURESOURCES),

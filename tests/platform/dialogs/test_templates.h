@@ -15,6 +15,10 @@ inline constexpr USHORT kCheck = 101, kRed = 201, kGreen = 202, kSmall = 301, kL
 inline constexpr ULONG kPlainDialog = 110;
 inline constexpr USHORT kFirst = 111, kSecond = 112, kThird = 113;
 
+// An entry field, a multi-line entry field that keeps Tab for itself, and OK.
+inline constexpr ULONG kNotesDialog = 130;
+inline constexpr USHORT kSubject = 131, kNotes = 132;
+
 // A frame without items.
 inline constexpr ULONG kEmptyDialog = 120;
 

@@ -19,6 +19,7 @@
 #include "xvfb.h"
 
 // Xlib's macros (None, Bool, Status) come last, after every header that might use those names.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -234,6 +235,47 @@ TEST_F(X11FrontendTest, AnXClickAndXKeysReachThePmWindowsUnderThePointerAndWithT
     EXPECT_EQ(SHORT2FROMMP(downs[i].mp2), expected[i].vkey);
   }
   EXPECT_EQ(CHAR4FROMMP(downs[0].mp1), XKeysymToKeycode(x_, XK_a) - 8) << "scan code";
+}
+
+TEST_F(X11FrontendTest, BeepsAndAlarmsRingTheDisplaysBellWithTheirToneAndLength) {
+  int opcode = 0, eventBase = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+  ASSERT_TRUE(XkbQueryExtension(x_, &opcode, &eventBase, &errorBase, &major, &minor));
+  ASSERT_TRUE(XkbSelectEvents(x_, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask));
+  XKeyboardState before{};
+  XGetKeyboardControl(x_, &before);
+  XSync(x_, False);
+
+  ASSERT_EQ(DosBeep(440, 150), NO_ERROR);
+  ASSERT_TRUE(WinAlarm(HWND_DESKTOP, WA_ERROR));
+  struct Ring {
+    int pitch, duration;
+    bool operator==(const Ring&) const = default;
+  };
+  const std::vector<Ring> expected = {
+      {440, 150},
+      {int(WinQuerySysValue(HWND_DESKTOP, SV_ERRORFREQ)),
+       int(WinQuerySysValue(HWND_DESKTOP, SV_ERRORDURATION))},
+  };
+  std::vector<Ring> rung;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    while (XPending(x_) > 0) {
+      XEvent event;
+      XNextEvent(x_, &event);
+      auto& xkb = reinterpret_cast<XkbEvent&>(event);
+      if (event.type == eventBase + XkbEventCode && xkb.any.xkb_type == XkbBellNotify)
+        rung.push_back({xkb.bell.pitch, xkb.bell.duration});
+    }
+    return rung.size() >= expected.size();
+  }));
+  EXPECT_EQ(rung.size(), expected.size());
+  for (size_t i = 0; i < std::min(rung.size(), expected.size()); ++i) {
+    EXPECT_EQ(rung[i].pitch, expected[i].pitch) << "ring " << i;
+    EXPECT_EQ(rung[i].duration, expected[i].duration) << "ring " << i;
+  }
+  XKeyboardState after{};
+  XGetKeyboardControl(x_, &after);
+  EXPECT_EQ(after.bell_pitch, before.bell_pitch) << "the server's own bell is left as it was";
+  EXPECT_EQ(after.bell_duration, before.bell_duration);
 }
 
 TEST_F(X11FrontendTest, KeysHeldWhenTheWindowLosesTheFocusAreReleased) {

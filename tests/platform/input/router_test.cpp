@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/input_root.h"
@@ -229,6 +231,49 @@ TEST_F(DesktopTest, AProgramThatTakesNoInputDoesNotStopTheInputOfOthers) {
   EXPECT_TRUE(hung.Messages(stuck, {WM_MOUSEMOVE}).empty());
   hung.Unblock();
   EXPECT_TRUE(hung.WaitFor(stuck, WM_MOUSEMOVE)) << "the move stays for when it comes back";
+}
+
+std::atomic<int> gPeekedChars{0};
+
+MRESULT EXPENTRY CountCharsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CHAR) ++gPeekedChars;
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(DesktopTest, AThreadThatPeeksForItsInputGetsTheNextEventAtOnce) {
+  // The thread polls its queue between pieces of work of its own and never waits in WinGetMsg.
+  std::atomic<bool> stop{false};
+  std::atomic<HWND> window{0};
+  std::thread poller([&] {
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 0);
+    WinRegisterClass(hab, "PeekingWindow", CountCharsProc, 0, 0);
+    HWND hwnd = WinCreateWindow(HWND_DESKTOP, "PeekingWindow", "", WS_VISIBLE, 0, 0, 100, 100, 0,
+                                HWND_TOP, 0, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, hwnd);
+    window = hwnd;
+    while (!stop) {
+      QMSG qmsg;
+      if (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE))
+        WinDispatchMsg(hab, &qmsg);
+      else
+        DosSleep(1);
+    }
+    WinDestroyWindow(hwnd);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  });
+  ASSERT_TRUE(WaitUntil([&] { return window.load() != 0; }));
+  for (ULONG chr : {'a', 'b', 'c', 'd', 'e'}) {
+    ASSERT_EQ(EmuInjectKey(0, 0, chr, TRUE), NO_ERROR);
+    ASSERT_EQ(EmuInjectKey(0, 0, chr, FALSE), NO_ERROR);
+  }
+  EXPECT_EQ(EmuWaitInputIdle(20000), NO_ERROR);
+  EXPECT_EQ(gPeekedChars.load(), 10);
+  EXPECT_EQ(input::Input().delivery.timeouts, 0u)
+      << "the router waited for the thread's timeout instead of its next WinPeekMsg";
+  stop = true;
+  poller.join();
 }
 
 TEST_F(DesktopTest, WaitingForIdleInputAnswersWhatIsSentToTheWaitingThread) {

@@ -44,10 +44,11 @@ bool Enabled(HWND menu, USHORT id) {
 }
 
 // The screen is 1024 by 768; a maximized frame's sizing border lies just outside it, and icons
-// of 40 by 40 line up from the bottom left, 8 pels apart.
+// of 40 by 40, each with its title in a band of 112 beside it, line up from the bottom left, 8
+// pels apart.
 const Place kNormal{100, 100, 300, 200, 0};
 const Place kMaximized{-4, -4, 1032, 776, WS_MAXIMIZED};
-const Place kMinimized{8, 8, 40, 40, WS_MINIMIZED};
+const Place kMinimized{8, 8, 152, 40, WS_MINIMIZED};
 
 class StateTest : public FrameTest {
  protected:
@@ -116,7 +117,7 @@ TEST_F(StateTest, IconsTakeTheNextFreePlaceAndShowTheIcon) {
   Command(first, SC_MINIMIZE);
   Command(second, SC_MINIMIZE);
   ExpectPlace(first, kMinimized);
-  ExpectPlace(second, {56, 8, 40, 40, WS_MINIMIZED});
+  ExpectPlace(second, {168, 8, 152, 40, WS_MINIMIZED});
   Pump();
   // The test icon, 4 by 4 pels with a red ring around blue, in the middle of the icon's place.
   auto pel = [](LONG x, LONG y) { return gfx::ScreenSurface().At(x, y) & gfx::kRgbMask; };
@@ -125,11 +126,30 @@ TEST_F(StateTest, IconsTakeTheNextFreePlaceAndShowTheIcon) {
 
   // An icon moved by the user keeps its place; the next minimize goes back there.
   Drag({30, 30}, {230, 130});
-  ExpectPlace(first, {208, 108, 40, 40, WS_MINIMIZED});
+  ExpectPlace(first, {208, 108, 152, 40, WS_MINIMIZED});
   DoubleClick({220, 120});
   ExpectPlace(first, kNormal);
   Command(first, SC_MINIMIZE);
-  ExpectPlace(first, {208, 108, 40, 40, WS_MINIMIZED});
+  ExpectPlace(first, {208, 108, 152, 40, WS_MINIMIZED});
+}
+
+TEST_F(StateTest, AnIconShowsItsTitleBesideIt) {
+  HWND frame = MakeFrame(kSizable, 100, 100, 300, 200, WS_VISIBLE, nullptr, "Notes");
+  Command(frame, SC_MINIMIZE);
+  Pump();
+  uint32_t text = uint32_t(WinQuerySysColor(HWND_DESKTOP, SYSCLR_ICONTEXT, 0)) & gfx::kRgbMask;
+  auto textPels = [&](LONG x1, LONG x2) {
+    int n = 0;
+    for (LONG y = 8; y < 48; ++y)
+      for (LONG x = x1; x < x2; ++x) n += (gfx::ScreenSurface().At(x, y) & gfx::kRgbMask) == text;
+    return n;
+  };
+  int before = textPels(48, 160);
+  EXPECT_GT(before, 20) << "the title stands to the right of the icon";
+  // A new title shows at once, and a longer one takes more room.
+  Run([&] { WinSetWindowText(frame, "Notes of the week"); });
+  Pump();
+  EXPECT_GT(textPels(48, 160), before);
 }
 
 TEST_F(StateTest, MinMaxButtonsAndTheTitleBarChangeTheState) {
@@ -266,18 +286,96 @@ TEST_F(StateTest, OwnedFramesHideWhileTheirOwnerIsAnIcon) {
   HWND owner = MakeFrame(kSizable, 100, 100, 300, 200);
   HWND shown = MakeFrame(FCF_TITLEBAR | FCF_DLGBORDER, 500, 400, 150, 100);
   HWND hidden = MakeFrame(FCF_TITLEBAR | FCF_DLGBORDER, 600, 500, 150, 100, 0);
+  // Owned by an owned frame, and by that one in turn.
+  HWND second = MakeFrame(FCF_TITLEBAR | FCF_DLGBORDER, 530, 360, 150, 100);
+  HWND third = MakeFrame(FCF_TITLEBAR | FCF_DLGBORDER, 560, 320, 150, 100);
   Run([&] {
     WinSetOwner(shown, owner);
     WinSetOwner(hidden, owner);
+    WinSetOwner(second, shown);
+    WinSetOwner(third, second);
   });
   Command(owner, SC_MINIMIZE);
-  EXPECT_FALSE(WinIsWindowVisible(shown));
-  EXPECT_TRUE(WinQueryWindowUShort(shown, QWS_FLAGS) & FF_OWNERHIDDEN);
+  for (HWND h : {shown, second, third}) {
+    EXPECT_FALSE(WinIsWindowVisible(h)) << std::hex << h;
+    EXPECT_TRUE(WinQueryWindowUShort(h, QWS_FLAGS) & FF_OWNERHIDDEN) << std::hex << h;
+  }
   EXPECT_FALSE(WinQueryWindowUShort(hidden, QWS_FLAGS) & FF_OWNERHIDDEN);
+  Pump();
+  uint32_t background =
+      uint32_t(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BACKGROUND, 0)) & gfx::kRgbMask;
+  EXPECT_EQ(gfx::ScreenSurface().At(700, 330) & gfx::kRgbMask, background)
+      << "the last of the chain is gone from the screen";
   Command(owner, SC_RESTORE);
-  EXPECT_TRUE(WinIsWindowVisible(shown));
-  EXPECT_FALSE(WinQueryWindowUShort(shown, QWS_FLAGS) & FF_OWNERHIDDEN);
+  for (HWND h : {shown, second, third}) {
+    EXPECT_TRUE(WinIsWindowVisible(h)) << std::hex << h;
+    EXPECT_FALSE(WinQueryWindowUShort(h, QWS_FLAGS) & FF_OWNERHIDDEN) << std::hex << h;
+  }
   EXPECT_FALSE(WinIsWindowVisible(hidden));
+}
+
+// The top-level windows from the front, as far as `last`.
+std::vector<HWND> FrontToBack(HWND last) {
+  std::vector<HWND> order;
+  for (HWND h = WinQueryWindow(HWND_DESKTOP, QW_TOP); h; h = WinQueryWindow(h, QW_NEXT)) {
+    order.push_back(h);
+    if (h == last) break;
+  }
+  return order;
+}
+
+TEST_F(StateTest, OwnedFramesStayInFrontOfTheirOwner) {
+  HWND owner = MakeFrame(kSizable, 100, 100, 300, 200);
+  HWND dialog = MakeFrame(FCF_TITLEBAR | FCF_DLGBORDER, 150, 150, 150, 100);
+  HWND nested = MakeFrame(FCF_TITLEBAR | FCF_DLGBORDER, 200, 120, 150, 100);
+  HWND other = MakeFrame(kSizable, 500, 300, 300, 200);
+  Run([&] {
+    WinSetOwner(dialog, owner);
+    WinSetOwner(nested, dialog);
+  });
+  // The other frame is in front; a click on the owner's title brings it forward, and with it
+  // the frames it owns and the one they own, in front of it.
+  ASSERT_EQ(FrontToBack(other).front(), other);
+  Click({350, 290});
+  Pump();
+  EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owner);
+  EXPECT_EQ(FrontToBack(owner), (std::vector<HWND>{nested, dialog, owner}));
+  // Brought to the top by a call, the owner has its owned frames in front of it again.
+  Run([&] { WinSetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); });
+  Run([&] { WinSetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); });
+  EXPECT_EQ(FrontToBack(owner), (std::vector<HWND>{nested, dialog, owner}));
+}
+
+TEST_F(StateTest, SizingFromTheBottomEdgeMovesTheOwnedFramesWithTheCorner) {
+  // Owned frames keep their place relative to the owner's lower left corner, which sizing from
+  // the bottom or the left edge moves and sizing from the top or the right does not.
+  struct Case {
+    const char* edge;
+    POINTL from;  // on the border of the owner at (100, 100) of 300 by 200
+    POINTL by;
+    POINTL owned;  // where the owned frame from (500, 400) is afterwards
+  };
+  const Case cases[] = {
+      {"bottom edge", {250, 101}, {0, -40}, {500, 360}},
+      {"left edge", {101, 200}, {-30, 0}, {470, 400}},
+      {"top edge", {250, 298}, {0, 40}, {500, 400}},
+      {"right edge", {398, 200}, {30, 0}, {500, 400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    HWND owner = MakeFrame(kSizable, 100, 100, 300, 200);
+    HWND owned = MakeFrame(FCF_TITLEBAR | FCF_DLGBORDER, 500, 400, 150, 100);
+    Run([&] {
+      WinSetOwner(owned, owner);
+      WinSetActiveWindow(HWND_DESKTOP, owner);
+    });
+    Drag(c.from, {c.from.x + c.by.x, c.from.y + c.by.y});
+    ExpectPlace(owned, {c.owned.x, c.owned.y, 150, 100, 0});
+    Run([&] {
+      WinDestroyWindow(owned);
+      WinDestroyWindow(owner);
+    });
+  }
 }
 
 }  // namespace

@@ -137,6 +137,37 @@ TEST_F(FrameTest, SystemMenuItemsChosenWithTheMouse) {
   EXPECT_EQ(StateOf(frame), ULONG(WS_MAXIMIZED));
 }
 
+TEST_F(FrameTest, ADoubleClickOnTheSystemMenuChoosesClose) {
+  HWND client = 0;
+  HWND frame = MakeFrame(kSizable, 100, 100, 300, 200, WS_VISIBLE, &client);
+  HWND sub = SubmenuOf(frame);
+  DoubleClick({114, 286});
+  Pump();
+  EXPECT_TRUE(WaitUntil([&] { return !Received(client, WM_CLOSE).empty(); }));
+  EXPECT_FALSE(WinIsWindowVisible(sub));
+}
+
+TEST_F(FrameTest, AltSpaceOpensTheSystemMenuAtOnceAfterEscFromAMouseOpenedOne) {
+  HWND client = 0;
+  HWND frame = MakeFrame(kSizable, 100, 100, 300, 200, WS_VISIBLE, &client);
+  HWND sub = SubmenuOf(frame);
+  Run([&] { WinSetFocus(HWND_DESKTOP, client); });
+  Click({114, 286});
+  Pump();
+  ASSERT_TRUE(WaitUntil([&] { return WinIsWindowVisible(sub); }));
+  Key(VK_ESC);
+  Pump();
+  ASSERT_TRUE(WaitUntil([&] { return !WinIsWindowVisible(sub); }));
+  Key(VK_SPACE, ' ', {VK_ALT});
+  Pump();
+  EXPECT_TRUE(WaitUntil([&] { return WinIsWindowVisible(sub); }))
+      << "the first Alt+Space after the Esc opens the system menu";
+  Key(VK_ESC);
+  Key(VK_ESC);
+  Pump();
+  EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), client);
+}
+
 TEST_F(FrameTest, SystemKeysDoWhatTheirItemsDo) {
   HWND client = 0;
   HWND frame = MakeFrame(kSizable, 100, 100, 300, 200, WS_VISIBLE, &client);
