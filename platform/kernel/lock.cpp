@@ -11,8 +11,9 @@
 
 namespace pm {
 namespace {
-thread_local int tDepth = 0;
-}
+// Every lock and unlock reads it; initial-exec keeps that a single load.
+thread_local int tDepth __attribute__((tls_model("initial-exec"))) = 0;
+}  // namespace
 
 ArenaLock::ArenaLock() {
   PM_CHECK(ArenaMapped(), "join the desktop before taking its lock");
