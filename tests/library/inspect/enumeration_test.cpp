@@ -47,6 +47,7 @@ using Names = std::vector<std::string>;
 
 // The tree, each window made in front of its siblings, in this order:
 //   R: A (A1 (A1a), A2), B, C (C1, C2)
+// with R in a top-level window "top".
 class EnumerationTest : public VimbDesktopTest {
  protected:
   void SetUp() override {
@@ -54,7 +55,11 @@ class EnumerationTest : public VimbDesktopTest {
     hab = WinInitialize(0);
     ASSERT_TRUE(WinCreateMsgQueue(hab, 0));
     ASSERT_TRUE(WinRegisterClass(hab, "WalkNode", NodeProc, 0, 0));
-    Make("R", HWND_DESKTOP);
+    // Below a top-level window of a class of the platform's, whose text anyone reads without
+    // asking this thread, which is busy walking while the report watch looks at the desktop.
+    w["top"] = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "top", WS_VISIBLE | SS_TEXT, 0, 0, 60, 60,
+                               NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+    Make("R", "top");
     Make("A", "R");
     Make("A1", "A");
     Make("A1a", "A1");
@@ -238,7 +243,7 @@ TEST_F(EnumerationTest, TheFrameOfAWindowIsTheNearestFrameAtOrAboveIt) {
       {"a button in a dialog", button, dialog},
       {"a frame", dialog, dialog},
       {"the nearest of two frames", innerChild, inner},
-      {"a child of the desktop that is no frame", w["R"], desktop},
+      {"a child of the desktop that is no frame", w["top"], desktop},
       {"a window below it", w["A1a"], desktop},
       {"the desktop", HWND_DESKTOP, HWND_DESKTOP},
       {"an object window", object, NULLHANDLE},

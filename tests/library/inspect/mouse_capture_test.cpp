@@ -145,6 +145,28 @@ TEST_F(MouseCaptureTest, ASecondProgramTakesTheServiceOverWithoutBreakingTheFirs
   EXPECT_TRUE(Notes(first).empty());
 }
 
+ULONG gOwnCalls = 0;
+
+MRESULT EXPENTRY CountingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_USER + 7) ++gOwnCalls;
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(MouseCaptureTest, InitialisingOneWindowTwiceKeepsItsOwnProcedureUnderneath) {
+  HAB hab = WinInitialize(0);
+  ASSERT_TRUE(WinCreateMsgQueue(hab, 0));
+  ASSERT_TRUE(WinRegisterClass(hab, "Counting", CountingProc, 0, 0));
+  HWND hwnd = WinCreateWindow(HWND_DESKTOP, "Counting", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP,
+                              1, nullptr, nullptr);
+  ASSERT_TRUE(hwnd);
+  EXPECT_EQ(WinMouseInit(hwnd, 0, SPTR_ARROW, WM_BUTTON1DOWN, 0, 0, WM_BUTTON1UP, 0, 0), 1);
+  EXPECT_EQ(WinMouseInit(hwnd, 0, SPTR_ARROW, WM_BUTTON1DOWN, 0, 0, WM_BUTTON1UP, 0, 0), 1);
+  WinSendMsg(hwnd, WM_USER + 7, nullptr, nullptr);
+  EXPECT_EQ(gOwnCalls, 1u) << "the capture passes the window's messages on to its own procedure";
+  EXPECT_EQ(WinMouseTerm(), reinterpret_cast<ULONG_PTR>(WinMouseCallback));
+  EXPECT_EQ(reinterpret_cast<PFNWP>(WinQueryWindowPtr(hwnd, QWP_PFNWP)), CountingProc);
+}
+
 TEST_F(MouseCaptureTest, APointerThatCannotBeSetIsReportedOnceNotOnEveryMessage) {
   Child m = StartCapture("M1", 100, 100);
   SharedData* data = SharedDataGet();

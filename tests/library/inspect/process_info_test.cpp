@@ -7,6 +7,7 @@
 #include <vimb/vimb.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "inspect_fixture.h"
@@ -67,8 +68,18 @@ std::string SymbolAt(pid_t pid, PVOID address) {
   return out;
 }
 
+// Whether process pid has libvimb.so mapped, as the host's loader shows it.
+bool MapsLibrary(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("/libvimb.so") != std::string::npos) return true;
+  return false;
+}
+
 TEST_F(ProcessInfoHookTest, F12OverAnotherProgramsWindowTakesItWithThatProgramsOwnInformation) {
   StartAll(0);
+  EXPECT_FALSE(MapsLibrary(b.pid)) << "B is a program that knows nothing of the library";
   InspectNote first = FirstInputOverB();
   EXPECT_EQ(first.window, b.Window(0)) << "the silent first take";
   EXPECT_EQ(first.pid, b.report->pid);
@@ -93,6 +104,7 @@ TEST_F(ProcessInfoHookTest, F12OverAnotherProgramsWindowTakesItWithThatProgramsO
   EXPECT_GT(reinterpret_cast<ULONG_PTR>(proc), ULONG_PTR(0xFFFFFFFFu));
   EXPECT_NE(SymbolAt(b.pid, proc).find("LoggingWindowProc"), std::string::npos)
       << SymbolAt(b.pid, proc);
+  EXPECT_TRUE(MapsLibrary(b.pid)) << "the hook ran in B, so the platform loaded libvimb.so there";
   // The key that took the window never reached B; its release did.
   auto chars = b.report->Of(b.Window(0), {WM_CHAR});
   ASSERT_FALSE(chars.empty());
