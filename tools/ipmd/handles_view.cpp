@@ -26,7 +26,7 @@ constexpr USHORT kFirstFieldId = 1000;
 struct Row {
   HWND field;
   HWND label;
-  std::string handle, line;  // what they show now
+  HWND window;  // the window it shows, 0 for none
 };
 
 struct View {
@@ -65,41 +65,38 @@ size_t LastTop(const View& v) {
   return v.windows.size() > v.rows.size() ? v.windows.size() - v.rows.size() : 0;
 }
 
-void SetText(HWND hwnd, std::string* shown, const std::string& text) {
-  if (*shown == text) return;
-  *shown = text;
-  WinSetWindowText(hwnd, text.c_str());
-}
-
-// Writes the texts of the rows and the scroll bar's range from the windows and the top row.
+// Writes the rows and the scroll bar's range from the windows and the top row. A row is written
+// only when it is to show another window: reading a window's text may wait for its program, which
+// may well be stopped in the debugger.
 void Show(View& v) {
   v.top = std::min(v.top, LastTop(v));
   for (size_t r = 0; r < v.rows.size(); ++r) {
     Row& row = v.rows[r];
     size_t i = v.top + r;
-    bool used = i < v.windows.size();
+    HWND window = i < v.windows.size() ? v.windows[i] : NULLHANDLE;
+    if (row.window == window) continue;
+    row.window = window;
     char handle[16] = {};
-    if (used)
-      std::snprintf(handle, sizeof handle, "0x%08lX", static_cast<unsigned long>(v.windows[i]));
-    SetText(row.field, &row.handle, handle);
-    SetText(row.label, &row.line, used ? Describe(v.windows[i]) : std::string());
-    if (bool(WinIsWindowVisible(row.field)) != used) {
-      WinShowWindow(row.field, used);
-      WinShowWindow(row.label, used);
-    }
+    if (window) std::snprintf(handle, sizeof handle, "0x%08lX", static_cast<unsigned long>(window));
+    WinSetWindowText(row.field, handle);
+    WinSetWindowText(row.label, window ? Describe(window).c_str() : "");
+    WinShowWindow(row.field, window != NULLHANDLE);
+    WinShowWindow(row.label, window != NULLHANDLE);
   }
-  WinSendMsg(v.scroll, SBM_SETSCROLLBAR, MPFROMSHORT(USHORT(v.top)),
+  WinSendMsg(v.scroll, SBM_SETSCROLLBAR, MPFROMSHORT(USHORT(std::min<size_t>(v.top, 0x7FFF))),
              MPFROM2SHORT(0, USHORT(std::min<size_t>(LastTop(v), 0x7FFF))));
-  WinSendMsg(v.scroll, SBM_SETTHUMBSIZE,
-             MPFROM2SHORT(USHORT(v.rows.size()), USHORT(v.windows.size())), nullptr);
+  WinSendMsg(
+      v.scroll, SBM_SETTHUMBSIZE,
+      MPFROM2SHORT(USHORT(v.rows.size()), USHORT(std::min<size_t>(v.windows.size(), 0x7FFF))),
+      nullptr);
 }
 
 void Refresh(View& v) {
-  if (v.application) {
-    std::vector<HWND> windows;
-    Collect(HWND_DESKTOP, v.application, &windows);
-    v.windows = std::move(windows);
-  }
+  if (!v.application) return;
+  std::vector<HWND> windows;
+  Collect(HWND_DESKTOP, v.application, &windows);
+  if (windows == v.windows) return;
+  v.windows = std::move(windows);
   Show(v);
 }
 
@@ -120,8 +117,12 @@ void Layout(HWND hwnd, View& v, LONG cx, LONG cy) {
                                  HWND_TOP, id, nullptr, nullptr);
     HWND label = WinCreateWindow(hwnd, WC_STATIC, "", SS_TEXT | DT_LEFT | DT_VCENTER, 0, 0, 0, 0,
                                  hwnd, HWND_TOP, 0, nullptr, nullptr);
-    if (!field || !label) break;
-    v.rows.push_back({field, label, {}, {}});
+    if (!field || !label) {
+      WinDestroyWindow(field);
+      WinDestroyWindow(label);
+      break;
+    }
+    v.rows.push_back({field, label, NULLHANDLE});
   }
   LONG labelWidth = std::max<LONG>(cx - kScrollWidth - kFieldWidth - 2 * kGap, 0);
   for (size_t r = 0; r < v.rows.size(); ++r) {

@@ -11,11 +11,13 @@ namespace pm::test {
 namespace {
 
 constexpr auto kSeveralRefreshes = std::chrono::milliseconds(1500);  // five refresh periods
+constexpr USHORT kLastControlId = 149;  // of the sample application's controls dialog
 
 class IpmdHandles : public IpmdTest {
  protected:
   // Starts the debugger on the sample application and waits until the application has made all
-  // its windows (its controls dialog comes last) and the view shows the first of them.
+  // its windows (the last control of its dialog comes last) and the view shows the first of
+  // them in every row.
   void SetUp() override {
     IpmdTest::SetUp();
     ipmd_ = StartIpmd("/i " + BinPath("sampleapp"));
@@ -25,19 +27,22 @@ class IpmdHandles : public IpmdTest {
     view_ = HandlesView(frame_);
     ASSERT_TRUE(view_);
     ASSERT_TRUE(WaitUntil([&] {
-      application_ = 0;
       HWND dialog = NULLHANDLE;
       HENUM henum = WinBeginEnumWindows(HWND_DESKTOP);
       while (HWND hwnd = WinGetNextWindow(henum))
-        if (Text(hwnd) == "Sample Controls" && WinIsWindowVisible(hwnd)) dialog = hwnd;
+        if (Text(hwnd) == "Sample Controls") dialog = hwnd;
       WinEndEnumWindows(henum);
       TID tid = 0;
-      if (!dialog || !WinQueryWindowProcess(dialog, &application_, &tid)) return false;
+      if (!WinWindowFromID(dialog, kLastControlId) ||
+          !WinQueryWindowProcess(dialog, &application_, &tid))
+        return false;
       windows_ = WindowsOf(application_);
-      std::vector<HWND> fields = HandleFields(view_);
-      return !fields.empty() && Text(fields[0]) == Hex(windows_[0]);
+      fields_ = HandleFields(view_);
+      if (fields_.empty()) return false;
+      for (size_t r = 0; r < fields_.size() && r < windows_.size(); ++r)
+        if (Text(fields_[r]) != Hex(windows_[r])) return false;
+      return true;
     }));
-    fields_ = HandleFields(view_);
     // More windows than rows, so that the view must scroll.
     ASSERT_GT(windows_.size(), fields_.size());
   }
@@ -56,7 +61,6 @@ class IpmdHandles : public IpmdTest {
 };
 
 TEST_F(IpmdHandles, FieldsShowTheFirstWindowsAndStayWhatAndWhereTheyAre) {
-  for (size_t r = 0; r < fields_.size(); ++r) EXPECT_EQ(Text(fields_[r]), Hex(windows_[r])) << r;
   struct Field {
     HWND hwnd;
     SWP swp;

@@ -1,20 +1,15 @@
 // ipmd.exe's command line as a process: the application it is given starts with its arguments,
 // however the debugging program or a shell names it; --help and bad command lines end at once
 // with what they have to say; an application that cannot start is reported in a message box.
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 
+#include "support/captured_process.h"
 #include "support/wait.h"
 #include "tools/ipmd/ipmd_fixture.h"
-
-extern char** environ;
 
 namespace pm::test {
 namespace {
@@ -94,69 +89,6 @@ TEST_F(IpmdStart, SaysWhenTheApplicationCannotStart) {
   EXPECT_TRUE(told);
 }
 
-// ipmd.exe run from a shell, without a desktop.
-struct ToolRun {
-  int code = -1;  // -1: it did not end in time
-  std::string out, err;
-};
-
-ToolRun RunAlone(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> all = {program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (!std::string(*e).starts_with("PM_DESKTOP=")) env.emplace_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  int out[2], err[2];
-  ToolRun run;
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  close(err[1]);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* sinks[2] = {&run.out, &run.err};
-  int open = rc == 0 ? 2 : 0;
-  WaitUntil(
-      [&] {
-        if (poll(fds, 2, 50) > 0)
-          for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-              sinks[i]->append(buf, size_t(n));
-            } else {
-              fds[i].fd = -1;
-              --open;
-            }
-          }
-        return open == 0;
-      },
-      std::chrono::seconds(10));
-  close(out[0]);
-  close(err[0]);
-  if (rc != 0) return run;
-  int status = 0;
-  if (WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(5))) {
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  } else {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  return run;
-}
-
 TEST_F(IpmdStart, HelpAndBadCommandLinesEndAtOnceWithoutADesktop) {
   std::string ipmd = BinPath("ipmd.exe");
   struct Case {
@@ -173,13 +105,14 @@ TEST_F(IpmdStart, HelpAndBadCommandLinesEndAtOnceWithoutADesktop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
-    ToolRun run = RunAlone(ipmd, c.args);
-    EXPECT_EQ(run.code, c.code) << run.err;
-    EXPECT_TRUE(run.out.starts_with(c.out)) << run.out;
+    // Run from a shell, without a desktop to join.
+    CapturedProcess run(ipmd, c.args, {{"PM_DESKTOP", std::nullopt}});
+    EXPECT_EQ(run.Finish(std::chrono::seconds(10)), c.code) << run.Err();
+    EXPECT_TRUE(run.Out().starts_with(c.out)) << run.Out();
     if (*c.err)
-      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+      EXPECT_NE(run.Err().find(c.err), std::string::npos) << run.Err();
     else
-      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.Err(), "");
   }
 }
 
