@@ -10,8 +10,10 @@ struct Place {
   LONG x = 0, y = 0, cx = 0, cy = 0;
 };
 
-// Room for a place value read from the profile, and its format when written.
+// Room for a place value read from the profile, and for one written (four whole LONGs), and
+// the format it is written in.
 inline constexpr ULONG kPlaceTextSize = 31;
+inline constexpr ULONG kPlaceFormatSize = 48;
 inline constexpr const char* kPlaceFormat = "%ld,%ld,%ld,%ld";
 
 // Cuts the text at its commas and reads the first four fields as decimal numbers (leading

@@ -21,7 +21,7 @@ constexpr ULONG kChildren = 34;
 
 const EMUDLGITEM kItems[] = {
     {WC_FRAME, "Zoravent Information", FS_DLGBORDER | WS_CLIPSIBLINGS | WS_SAVEBITS, 0, 0, 240, 176,
-     kDlgInfo, 40, FCF_TITLEBAR | FCF_SYSMENU | FCF_NOMOVEWITHOWNER, nullptr, nullptr},
+     kDlgInfo, kChildren, FCF_TITLEBAR | FCF_SYSMENU | FCF_NOMOVEWITHOWNER, nullptr, nullptr},
 
     ITEM(WC_STATIC, "Lineage", kGroupBox, 3, 123, 235, 51, kNoId),
     ITEM(WC_STATIC, "Parent:", kLabel, 8, 157, 60, 8, kNoId),

@@ -1,7 +1,8 @@
-// The program's help: every panel its help tables name is in its help library, and every
-// command and control that has help of its own is in its dialog's subtable.
+// The program's resources: its dialog templates make dialogs with the controls they name, every
+// panel its help tables name is in its help library, and every command and control that has
+// help of its own is in its dialog's subtable.
 #include <gtest/gtest.h>
-#include <pm/pm.h>
+#include <vimb/vimb.h>
 
 #include <set>
 #include <vector>
@@ -13,7 +14,7 @@
 namespace zoravent {
 namespace {
 
-class ProgramHelp : public pm::test::DesktopTest {
+class ProgramResources : public pm::test::DesktopTest {
  protected:
   void SetUp() override {
     DesktopTest::SetUp();
@@ -50,7 +51,28 @@ class ProgramHelp : public pm::test::DesktopTest {
   HMQ hmq_ = 0;
 };
 
-TEST_F(ProgramHelp, TheLibraryHasEveryPanelTheTablesName) {
+TEST_F(ProgramResources, EveryDialogTemplateMakesItsDialog) {
+  ASSERT_TRUE(TSLBRegisterClass(hab_));
+  for (USHORT id : {kDlgAbout, kDlgMain, kDlgInfo, kDlgMode}) {
+    SCOPED_TRACE(id);
+    const EMUDLGTEMPLATE* t = pm::res::FindDialog(0, id);
+    ASSERT_TRUE(t);
+    HWND dialog = WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, NULLHANDLE, id, nullptr);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(WinQueryWindowUShort(dialog, QWS_ID), id);
+    for (ULONG i = 1; i < t->cItems; ++i) {
+      if (t->aItems[i].id == kNoId) continue;
+      HWND item = WinWindowFromID(dialog, t->aItems[i].id);
+      ASSERT_TRUE(item) << t->aItems[i].id;
+      CHAR text[128] = {};
+      WinQueryWindowText(item, sizeof text, text);
+      EXPECT_STREQ(text, t->aItems[i].pszText ? t->aItems[i].pszText : "");
+    }
+    EXPECT_TRUE(WinDestroyWindow(dialog));
+  }
+}
+
+TEST_F(ProgramResources, TheLibraryHasEveryPanelTheTablesName) {
   ASSERT_TRUE(Table());
   HELPINIT init{};
   init.cb = sizeof init;
@@ -76,7 +98,7 @@ TEST_F(ProgramHelp, TheLibraryHasEveryPanelTheTablesName) {
   EXPECT_TRUE(WinDestroyHelpInstance(instance));
 }
 
-TEST_F(ProgramHelp, EveryCommandAndControlWithHelpIsInItsSubtable) {
+TEST_F(ProgramResources, EveryCommandAndControlWithHelpIsInItsSubtable) {
   const EMUMENUTEMPLATE* menu = pm::res::FindMenu(0, kMenuMain);
   ASSERT_TRUE(menu);
   std::set<USHORT> main = SubtableIds(kDlgMain);
