@@ -71,14 +71,16 @@ int RunTarget(int count) {
   WinSetWindowPos(frame, HWND_TOP, kTargetX, kTargetY, kTargetCx, kTargetCy,
                   SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
   WinSetWindowPos(client, HWND_TOP, 4, 4, 60, 30, SWP_MOVE | SWP_SIZE);
-  for (USHORT id : {kFirstTarget, kSecondTarget})
+  for (USHORT id : {kFirstTarget, kSecondTarget}) {
     WinCreateWindow(frame, WC_STATIC, "target", WS_VISIBLE | SS_TEXT, 80 + (id - 1) * 90, 4, 80, 30,
                     frame, HWND_TOP, id, nullptr, nullptr);
+  }
   // Frame, title bar, client and the two targets are five of them.
-  for (int i = 0; i < count - 5; ++i)
+  for (int i = 0; i < count - 5; ++i) {
     WinCreateWindow(frame, WC_STATIC, "", WS_VISIBLE | SS_TEXT, 4 + (i % 42) * 10,
                     40 + (i / 42) * 10, 8, 8, frame, HWND_BOTTOM, USHORT(100 + i), nullptr,
                     nullptr);
+  }
   WinSetFocus(HWND_DESKTOP, client);
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
@@ -94,6 +96,7 @@ std::string gSelf, gBin, gFolder;
 pid_t Spawn(const std::vector<std::string>& argv, const std::string& folder) {
   std::vector<std::string> copy = argv;
   std::vector<char*> args;
+  args.reserve(copy.size() + 1);
   for (auto& a : copy) args.push_back(a.data());
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -243,11 +246,11 @@ class GrowthReporter : public pm::bench::RatioReporter {
  public:
   using RatioReporter::RatioReporter;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (!run.error_occurred &&
-          (run.run_type == Run::RT_Iteration ||
-           (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")))
+    for (const Run& run : runs) {
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!run.error_occurred && (median || run.run_type == Run::RT_Iteration))
         times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     RatioReporter::ReportRuns(runs);
   }
   void Finalize() override {
@@ -259,9 +262,10 @@ class GrowthReporter : public pm::bench::RatioReporter {
                                                                        : 0.0;
     };
     double small = ratio("100"), large = ratio("1000");
-    if (small > 0 && large > 0)
+    if (small > 0 && large > 0) {
       std::printf("\nthe F12 ratio with 1,000 windows against 100: %.3f (at most 2 wanted)\n",
                   large / small);
+    }
   }
 
  private:

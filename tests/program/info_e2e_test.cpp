@@ -307,9 +307,10 @@ TEST_F(InfoTest, TheLineageListsShowEveryParentAndOwnerUnderTheirHeading) {
     HWND control = WinWindowFromID(info_, id);
     HENUM e = WinBeginEnumWindows(info_);
     HWND found = 0;
-    for (HWND w; (w = WinGetNextWindow(e));)
+    for (HWND w; (w = WinGetNextWindow(e));) {
       if (WinQueryWindow(w, QW_OWNER) == control && WinQueryWindowUShort(w, QWS_ID) == 0xFFF0)
         found = w;
+    }
     WinEndEnumWindows(e);
     return found;
   };
@@ -318,23 +319,24 @@ TEST_F(InfoTest, TheLineageListsShowEveryParentAndOwnerUnderTheirHeading) {
   EXPECT_EQ(ListItems(inner(kInfoOwners)), owners);
   // The same lists through the tab-stop list boxes themselves.
   EXPECT_EQ(ListItems(WinWindowFromID(info_, kInfoParents)), parents);
-  // Tab goes from list to list, into the inner lists, never to the invisible controls.
   ClickOn(WinWindowFromID(main_, kShowInfo));
   ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(info_); }));
   // Each list has its heading above it.
   for (USHORT id : {kInfoParents, kInfoOwners}) {
     HENUM e = WinBeginEnumWindows(info_);
     int headings = 0;
-    for (HWND w; (w = WinGetNextWindow(e));)
-      if (WinQueryWindow(w, QW_OWNER) == WinWindowFromID(info_, id) &&
-          WinQueryWindowUShort(w, QWS_ID) == 0xFFF1 && WinIsWindowVisible(w)) {
-        ++headings;
-        EXPECT_EQ(ScreenRect(w).yBottom, ScreenRect(inner(id)).yTop);
-      }
+    for (HWND w; (w = WinGetNextWindow(e));) {
+      if (WinQueryWindow(w, QW_OWNER) != WinWindowFromID(info_, id) ||
+          WinQueryWindowUShort(w, QWS_ID) != 0xFFF1 || !WinIsWindowVisible(w))
+        continue;
+      ++headings;
+      EXPECT_EQ(ScreenRect(w).yBottom, ScreenRect(inner(id)).yTop);
+    }
     WinEndEnumWindows(e);
     EXPECT_EQ(headings, 1);
   }
 
+  // Tab goes from list to list, into the inner lists, never to the invisible controls.
   Activate(info_);
   std::vector<HWND> focused;
   for (int i = 0; i < 4; ++i) {
