@@ -198,6 +198,42 @@ TEST_F(InfoTest, TheHighlightChangesTheTargetsPelsUntilTheNextTargetIsTaken) {
   EXPECT_EQ(Pels(b), drawn);
 }
 
+TEST_F(InfoTest, ChoosingAHighlightStyleTakesTheHighlightAwayAndTheNextTargetGetsTheNewOne) {
+  WriteSetting("zoravent", "LOC", "MODE", "0,0");
+  StartZoravent();
+  ClickOn(WinWindowFromID(main_, kShowMode));
+  ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(mode_); }));
+  // zoravent keeps the activation throughout, so that nothing repaints the target meanwhile.
+  Activate(mode_);
+  WaitPainted(controls_);
+  HWND field = WinWindowFromID(controls_, kEmptyField);
+  RECTL rect = ScreenRect(field);
+  std::vector<uint32_t> plain = Pels(rect);
+  MoveTo(field);
+  Keys({VK_F12});
+  ASSERT_TRUE(WaitShown(field));
+  std::vector<uint32_t> outlined = Pels(rect);
+  ASSERT_NE(outlined, plain);
+  ClickOn(WinWindowFromID(mode_, kModeHiliteFill));
+  EXPECT_TRUE(WaitFor([&] { return Pels(rect) == plain; }))
+      << "the highlight goes with the old style";
+  MoveTo(field);
+  Keys({VK_F12});
+  ASSERT_TRUE(WaitFor([&] { return Pels(rect) != plain; })) << "the target is taken afresh";
+  std::vector<uint32_t> filled = Pels(rect);
+  EXPECT_NE(filled, outlined) << "and filled now";
+  // Source Handle draws nothing, so the highlight goes before it, and Source Window again draws
+  // the next target afresh.
+  ClickOn(WinWindowFromID(mode_, kModeSourceHandle));
+  EXPECT_TRUE(WaitFor([&] { return Pels(rect) == plain; }));
+  ClickOn(WinWindowFromID(mode_, kModeSourceWindow));
+  MoveTo(field);
+  Keys({VK_F12});
+  EXPECT_TRUE(WaitFor([&] { return Pels(rect) == filled; }));
+  EXPECT_EQ(ExitZoravent(), 0);
+  EXPECT_EQ(Pels(rect), plain);
+}
+
 TEST_F(InfoTest, SourceHandleAndHighlightNoneDrawNothing) {
   struct Case {
     const char* what;
