@@ -65,8 +65,9 @@ int RunTarget(int count) {
   ULONG flags = FCF_TITLEBAR | FCF_BORDER;
   HWND client = 0;
   std::string title = "Bench Target " + std::to_string(count);
-  HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchClient", title.c_str(), 0,
-                                  NULLHANDLE, 0, &client);
+  // The title comes last, once every window is made: the bench waits for it.
+  HWND frame =
+      WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "BenchClient", "", 0, NULLHANDLE, 0, &client);
   if (!hmq || !frame) return 1;
   WinSetWindowPos(frame, HWND_TOP, kTargetX, kTargetY, kTargetCx, kTargetCy,
                   SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
@@ -81,7 +82,7 @@ int RunTarget(int count) {
                     40 + (i / 42) * 10, 8, 8, frame, HWND_BOTTOM, USHORT(100 + i), nullptr,
                     nullptr);
   }
-  WinSetFocus(HWND_DESKTOP, client);
+  WinSetWindowText(frame, title.c_str());
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, 0, 0, 0)) WinDispatchMsg(hab, &qmsg);
   WinDestroyMsgQueue(hmq);
@@ -179,10 +180,14 @@ bool StartTarget(int windows) {
   gSetup.target = Spawn({gSelf, "--target", std::to_string(windows)}, gFolder);
   std::string title = "Bench Target " + std::to_string(windows);
   if (!WaitFor([&] { return (gSetup.frame = TopLevel(title)) != 0; })) return false;
-  gSetup.client = WinWindowFromID(gSetup.frame, FID_CLIENT);
+  if (!WaitFor([&] { return (gSetup.client = WinWindowFromID(gSetup.frame, FID_CLIENT)) != 0; }))
+    return false;
+  // The target takes the focus for its client from its message loop.
+  WinPostMsg(gSetup.client, kRetakeFocus, nullptr, nullptr);
+  if (!WaitFor([&] { return WinQueryFocus(HWND_DESKTOP) == gSetup.client; })) return false;
   gSetup.targets[0] = WinWindowFromID(gSetup.frame, kFirstTarget);
   gSetup.targets[1] = WinWindowFromID(gSetup.frame, kSecondTarget);
-  return WaitFor([&] { return WinQueryFocus(HWND_DESKTOP) == gSetup.client; });
+  return gSetup.targets[0] && gSetup.targets[1];
 }
 
 bool StartZoravent() {
