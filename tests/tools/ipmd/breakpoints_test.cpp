@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/display/png_file.h"
+#include "support/painted.h"
 #include "support/wait.h"
 #include "tools/ipmd/ipmd_fixture.h"
 
@@ -54,17 +55,6 @@ class IpmdBreakpoints : public IpmdTest {
     if (EmuSnapshot(file.c_str(), hwnd) != NO_ERROR || !ReadPng(file, &picture)) picture = {};
     std::remove(file.c_str());
     return picture;
-  }
-
-  // True when neither the window nor any window inside it waits to be painted.
-  static bool Painted(HWND hwnd) {
-    RECTL update{};
-    if (WinQueryUpdateRect(hwnd, &update)) return false;
-    bool painted = true;
-    HENUM henum = WinBeginEnumWindows(hwnd);
-    while (HWND child = WinGetNextWindow(henum)) painted = painted && Painted(child);
-    WinEndEnumWindows(henum);
-    return painted;
   }
 
   void Pump() {

@@ -16,6 +16,7 @@
 #include "platform/display/png_file.h"
 #include "sampleapp.h"
 #include "support/desktop_fixture.h"
+#include "support/painted.h"
 #include "support/wait.h"
 
 namespace pm::test {
@@ -104,17 +105,6 @@ class SampleApp : public DesktopTest {
     ASSERT_EQ(EmuInjectMouse(at.x, at.y, EMU_BUTTON1), NO_ERROR);
     ASSERT_EQ(EmuInjectMouse(at.x, at.y, 0), NO_ERROR);
     ASSERT_EQ(EmuWaitInputIdle(5000), NO_ERROR);
-  }
-
-  // True when neither the window nor any window inside it waits to be painted.
-  static bool Painted(HWND hwnd) {
-    RECTL update{};
-    if (WinQueryUpdateRect(hwnd, &update)) return false;
-    bool painted = true;
-    HENUM henum = WinBeginEnumWindows(hwnd);
-    while (HWND child = WinGetNextWindow(henum)) painted = painted && Painted(child);
-    WinEndEnumWindows(henum);
-    return painted;
   }
 
   // Clicks the frame's title bar, which makes it the active window.
