@@ -31,10 +31,14 @@ LONG APIENTRY ReportArgs(PCSZ pszLabel, PCSZ pszFormat, ...);
 PSZ APIENTRY FileGetName(UCHAR kind, PSZ pszBuffer);
 
 /* Allocates (*ppv empty, cb not 0), resizes (*ppv set, cb not 0) or releases (*ppv set, cb 0)
- * a block of the calling process's heap. 0 on success, 1 on failure. */
+ * a block of the calling process's heap; every call of the system takes its turn under the
+ * named mutex "\SEM32\VIMBMEM". 0 on success, 1 on failure: no memory (*ppv stays empty), a
+ * refused resize (*ppv still names the old block, unchanged and still the caller's), nothing to
+ * release, or a NULL ppv. */
 ULONG APIENTRY MemManager(PPVOID ppv, ULONG cb);
 
-/* Copies count bytes forward, one by one; 0 or less copies nothing. Returns the bytes copied. */
+/* Copies count bytes forward, one by one; 0 or less, or a NULL pointer, copies nothing. Returns
+ * the bytes copied. */
 SHORT APIENTRY MemCopy(PVOID pvDest, PVOID pvSource, SHORT count);
 
 PM_EXTERN_C_END

@@ -4,12 +4,21 @@
 
 #include <sys/types.h>
 
+#include <pm/pm.h>
+
 #include <string>
 #include <vector>
 
 #include "support/desktop_fixture.h"
 
 namespace vimb::test {
+
+// How a child's start differs from the test's own: its environment entries ("NAME=value" sets
+// a variable, a bare "NAME" removes it) and its current folder (empty: the test's).
+struct ChildStart {
+  std::vector<std::string> environment;
+  std::string folder;
+};
 
 class VimbDesktopTest : public pm::test::DesktopTest {
  public:
@@ -20,16 +29,39 @@ class VimbDesktopTest : public pm::test::DesktopTest {
   void TearDown() override;
 
   // Starts vimb_test_child with the given command and arguments; its pid, or -1.
-  pid_t SpawnVimbChild(const std::vector<std::string>& args) {
-    return SpawnVimbProgram("vimb_test_child", args);
+  pid_t SpawnVimbChild(const std::vector<std::string>& args, const ChildStart& start = {}) {
+    return SpawnVimbProgram("vimb_test_child", args, start);
   }
   // Starts a program of the bin folder in this desktop; its pid, or -1.
-  pid_t SpawnVimbProgram(const std::string& name, const std::vector<std::string>& args);
+  pid_t SpawnVimbProgram(const std::string& name, const std::vector<std::string>& args,
+                         const ChildStart& start = {});
   // Waits for a child to end: its exit code, or -1 when it did not end in time or was killed.
   int WaitVimbChild(pid_t pid, int timeoutMs = 30000);
+  // The same for a child that must not report a failure: kReported as soon as it shows a report
+  // box (the child is left to the fixture's end).
+  static constexpr int kReported = -2;
+  int WaitVimbChildWithoutReport(pid_t pid, int timeoutMs = 30000);
+
+  // The box of a failure report ("Utility .dll Error") that process pid shows, once it has
+  // come; 0 when none came in time.
+  static HWND WaitForReportBox(pid_t pid);
+  // Whether process pid shows a report box now.
+  static bool ShowsReportBox(pid_t pid);
+  // The text of a message box.
+  static std::string BoxText(HWND box);
+  // Answers a message box with a click on its button (MBID_YES, MBID_NO, ...).
+  static void ClickBoxButton(HWND box, ULONG button);
+  // The beeps of process pid with a sequence number above afterSeq.
+  static std::vector<EMUBEEP> BeepsOf(pid_t pid, ULONG afterSeq = 0);
+
+  // An empty folder of this test's own (host path), removed with everything in it at the end.
+  const std::string& ScratchFolder();
+  // The names of the entries of a host folder, sorted.
+  static std::vector<std::string> FolderEntries(const std::string& folder);
 
  private:
   std::vector<pid_t> vimbChildren_;
+  std::string scratch_;
 };
 
 }  // namespace vimb::test

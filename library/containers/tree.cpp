@@ -1,0 +1,207 @@
+// The height-balanced binary search tree of fixed-size keys and records. Insertion and deletion
+// recurse down the links and rebalance each link on the way back up, so the recursion is as
+// deep as the tree is high.
+#include <vimb/vimbcont.h>
+#include <vimb/vimbcore.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "containers/key_order.h"
+#include "containers/node_block.h"
+
+namespace vimb {
+namespace {
+
+SHORT HeightOf(const TreeCell* cell) {
+  return cell ? cell->height : SHORT(-1);
+}
+
+int BalanceOf(const TreeCell* cell) {
+  return HeightOf(cell->pLeft) - HeightOf(cell->pRight);
+}
+
+void UpdateHeight(TreeCell* cell) {
+  cell->height = SHORT(1 + std::max(HeightOf(cell->pLeft), HeightOf(cell->pRight)));
+}
+
+void RotateLeft(PTREECELL* link) {
+  TreeCell* node = *link;
+  TreeCell* right = node->pRight;
+  if (!right) return;
+  node->pRight = right->pLeft;
+  right->pLeft = node;
+  *link = right;
+  UpdateHeight(node);
+  UpdateHeight(right);
+}
+
+void RotateRight(PTREECELL* link) {
+  TreeCell* node = *link;
+  TreeCell* left = node->pLeft;
+  if (!left) return;
+  node->pLeft = left->pRight;
+  left->pRight = node;
+  *link = left;
+  UpdateHeight(node);
+  UpdateHeight(left);
+}
+
+// Expects the subtrees below the link to be balanced and their heights to be right.
+void Rebalance(PTREECELL* link) {
+  UpdateHeight(*link);
+  for (int balance = BalanceOf(*link); balance < -1 || balance > 1; balance = BalanceOf(*link)) {
+    if (balance < -1) {
+      if (BalanceOf((*link)->pRight) > 0) RotateRight(&(*link)->pRight);
+      RotateLeft(link);
+    } else {
+      if (BalanceOf((*link)->pLeft) < 0) RotateLeft(&(*link)->pLeft);
+      RotateRight(link);
+    }
+  }
+}
+
+void Insert(const TreeHeader& tree, PTREECELL* link, TreeCell* cell) {
+  if (!*link) {
+    *link = cell;
+    return;
+  }
+  bool before = CompareKeys(tree.keyType, tree.keySize, cell->pKey, (*link)->pKey) < 0;
+  Insert(tree, before ? &(*link)->pLeft : &(*link)->pRight, cell);
+  Rebalance(link);
+}
+
+TreeCell* UnlinkSmallest(PTREECELL* link) {
+  TreeCell* cell = *link;
+  if (!cell->pLeft) {
+    *link = cell->pRight;
+    return cell;
+  }
+  TreeCell* smallest = UnlinkSmallest(&cell->pLeft);
+  Rebalance(link);
+  return smallest;
+}
+
+// The cell taken out of the tree, or null when the key is absent.
+TreeCell* Delete(const TreeHeader& tree, PTREECELL* link, const void* key) {
+  TreeCell* cell = *link;
+  if (!cell) return nullptr;
+  TreeCell* removed = cell;
+  int order = CompareKeys(tree.keyType, tree.keySize, key, cell->pKey);
+  if (order < 0) {
+    removed = Delete(tree, &cell->pLeft, key);
+  } else if (order > 0) {
+    removed = Delete(tree, &cell->pRight, key);
+  } else if (!cell->pLeft) {
+    *link = cell->pRight;
+  } else if (!cell->pRight) {
+    *link = cell->pLeft;
+  } else {
+    TreeCell* successor = UnlinkSmallest(&cell->pRight);
+    successor->pLeft = cell->pLeft;
+    successor->pRight = cell->pRight;
+    *link = successor;
+  }
+  if (*link) Rebalance(link);
+  return removed;
+}
+
+void Traverse(const TreeHeader& tree, TreeCell* cell, PFNTREEVISIT visit, ULONG_PTR user) {
+  if (!cell) return;
+  if (visit(tree.keySize, cell->pKey, tree.dataSize, cell->pData, user) != 0) return;
+  Traverse(tree, cell->pLeft, visit, user);
+  Traverse(tree, cell->pRight, visit, user);
+}
+
+// The cell, its key and its data are one block.
+void ReleaseCell(TreeCell* cell) {
+  PVOID block = cell;
+  MemManager(&block, 0);
+}
+
+void ReleaseSubtree(TreeCell* cell) {
+  if (!cell) return;
+  ReleaseSubtree(cell->pLeft);
+  ReleaseSubtree(cell->pRight);
+  ReleaseCell(cell);
+}
+
+}  // namespace
+}  // namespace vimb
+
+using namespace vimb;
+
+extern "C" {
+
+PTREEHEADER TreeCreate(BYTE keyType, USHORT keySize, USHORT dataSize) {
+  if (keySize < KeyTypeMinimumSize(keyType)) return nullptr;
+  PVOID block = nullptr;
+  if (MemManager(&block, sizeof(TreeHeader)) != 0) return nullptr;
+  auto* tree = static_cast<PTREEHEADER>(block);
+  *tree = TreeHeader{};
+  tree->keySize = keySize;
+  tree->dataSize = dataSize;
+  tree->keyType = keyType;
+  return tree;
+}
+
+ULONG TreeNodeInsert(PTREEHEADER tree, PVOID key, PVOID data) {
+  if (!tree || !key || !data) return 1;
+  // Everything the node needs is in hand before the tree is touched, so that running out of
+  // memory leaves it as it was.
+  NodeBlockLayout layout = NodeBlockLayoutOf(sizeof(TreeCell), tree->dataSize, tree->keySize);
+  PVOID block = nullptr;
+  if (MemManager(&block, ULONG(layout.size)) != 0) return 1;
+  auto* bytes = static_cast<char*>(block);
+  auto* cell = static_cast<TreeCell*>(block);
+  *cell = TreeCell{};
+  cell->pData = bytes + layout.dataOffset;
+  cell->pKey = bytes + layout.keyOffset;
+  std::memcpy(cell->pData, data, tree->dataSize);
+  if (!CopyKeyIn(tree->keyType, tree->keySize, cell->pKey, key)) {
+    ReleaseCell(cell);
+    return 1;
+  }
+  Insert(*tree, &tree->root, cell);
+  return 0;
+}
+
+ULONG TreeNodeFind(PVOID buffer, PTREEHEADER tree, PVOID key) {
+  if (!buffer || !tree || !key) return 1;
+  std::memset(buffer, 0, tree->dataSize);
+  for (TreeCell* cell = tree->root; cell;) {
+    int order = CompareKeys(tree->keyType, tree->keySize, key, cell->pKey);
+    if (order == 0) {
+      std::memcpy(buffer, cell->pData, tree->dataSize);
+      break;
+    }
+    cell = order < 0 ? cell->pLeft : cell->pRight;
+  }
+  return 0;
+}
+
+ULONG TreeNodeDelete(PTREEHEADER tree, PVOID key) {
+  if (!tree || !key) return 1;
+  if (TreeCell* removed = Delete(*tree, &tree->root, key)) ReleaseCell(removed);
+  return 0;
+}
+
+ULONG TreeTraverse(PTREEHEADER tree, PFNTREEVISIT visit, ULONG_PTR user) {
+  if (!tree || !visit) return 1;
+  Traverse(*tree, tree->root, visit, user);
+  return 0;
+}
+
+ULONG TreeIsEmpty(PTREEHEADER tree) {
+  return !tree || !tree->root;
+}
+
+ULONG TreeDestroy(PTREEHEADER tree) {
+  if (!tree) return 1;
+  ReleaseSubtree(tree->root);
+  PVOID header = tree;
+  MemManager(&header, 0);
+  return 0;
+}
+
+}  // extern "C"

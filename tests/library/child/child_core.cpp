@@ -1,0 +1,58 @@
+// Commands of the library's test child for the core: the error report and the allocator.
+#include <vimb/vimb.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "support/child_command.h"
+
+namespace {
+
+// A PM program's thread: an anchor block and a message queue, so that a report can show its box.
+struct PmThread {
+  PmThread() : hab(WinInitialize(0)), hmq(WinCreateMsgQueue(hab, 0)) {}
+  ~PmThread() {
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+  }
+  HAB hab;
+  HMQ hmq;
+};
+
+}  // namespace
+
+// report_error FUNCTION NUMBER CODE: reports, after a failed PM call when CODE is 0, and exits
+// with 100 + the report's answer once the report returns.
+PM_CHILD_COMMAND(report_error) {
+  if (argc < 4) return 2;
+  PmThread pm;
+  ULONG code = ULONG(std::strtoul(argv[3], nullptr, 0));
+  // A window that does not exist: the PM last error the report must show.
+  if (code == 0 && WinQueryWindow(HWND(0x7ead0001), QW_PARENT) != NULLHANDLE) return 3;
+  ULONG answer = ReportError(argv[1], USHORT(std::strtoul(argv[2], nullptr, 0)), code);
+  return 100 + int(answer & 0xff);
+}
+
+// mem_churn ROUNDS: allocates, fills, resizes, checks and releases blocks through the allocator,
+// ROUNDS times (0: until killed). Exit code 0 when every call succeeded and every block kept
+// its contents.
+PM_CHILD_COMMAND(mem_churn) {
+  if (argc < 2) return 2;
+  PmThread pm;
+  unsigned long rounds = std::strtoul(argv[1], nullptr, 0);
+  auto fill = static_cast<BYTE>(getpid());
+  for (unsigned long round = 0; rounds == 0 || round < rounds; ++round) {
+    ULONG size = 16 + ULONG(round % 200);
+    PVOID block = nullptr;
+    if (MemManager(&block, size) != 0 || !block) return 3;
+    std::memset(block, fill, size);
+    if (MemManager(&block, size * 3) != 0 || !block) return 4;
+    for (ULONG i = 0; i < size; ++i) {
+      if (static_cast<BYTE*>(block)[i] != fill) return 5;
+    }
+    if (MemManager(&block, 0) != 0 || block) return 6;
+  }
+  return 0;
+}
