@@ -1,5 +1,6 @@
 #include "vimb_desktop_test.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -8,6 +9,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 
 #include "support/wait.h"
 
@@ -82,6 +86,10 @@ pid_t VimbDesktopTest::SpawnVimbProgram(const std::string& name,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!start.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.folder.c_str());
+  if (!start.output.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, start.output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   pid_t pid = 0;
   int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -165,6 +173,34 @@ const std::string& VimbDesktopTest::ScratchFolder() {
     EXPECT_FALSE(scratch_.empty()) << "cannot make a scratch folder";
   }
   return scratch_;
+}
+
+ChildStart VimbDesktopTest::WithTmpInScratch() {
+  return ChildStart{{"TMP=" + Os2Path(ScratchFolder())}, "", ""};
+}
+
+std::string VimbDesktopTest::MaskTimes(const std::string& text) {
+  static const std::regex stamp("Time -?[0-9]+");
+  return std::regex_replace(text, stamp, "Time T");
+}
+
+std::vector<long> VimbDesktopTest::TimesIn(const std::string& text) {
+  static const std::regex stamp("Time (-?[0-9]+)");
+  std::vector<long> times;
+  for (std::sregex_iterator it(text.begin(), text.end(), stamp), end; it != end; ++it)
+    times.push_back(std::stol((*it)[1]));
+  return times;
+}
+
+std::string VimbDesktopTest::Os2Path(const std::string& host) {
+  CHAR path[CCHMAXPATH] = {};
+  EXPECT_EQ(EmuOs2Path(host.c_str(), path, sizeof path), NO_ERROR) << host;
+  return path;
+}
+
+std::string VimbDesktopTest::FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 std::vector<std::string> VimbDesktopTest::FolderEntries(const std::string& folder) {

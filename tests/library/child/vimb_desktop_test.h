@@ -14,10 +14,12 @@
 namespace vimb::test {
 
 // How a child's start differs from the test's own: its environment entries ("NAME=value" sets
-// a variable, a bare "NAME" removes it) and its current folder (empty: the test's).
+// a variable, a bare "NAME" removes it), its current folder and the host file that receives its
+// standard output (empty: the test's).
 struct ChildStart {
   std::vector<std::string> environment;
   std::string folder;
+  std::string output;
 };
 
 class VimbDesktopTest : public pm::test::DesktopTest {
@@ -56,6 +58,18 @@ class VimbDesktopTest : public pm::test::DesktopTest {
 
   // An empty folder of this test's own (host path), removed with everything in it at the end.
   const std::string& ScratchFolder();
+  // A start with TMP naming the scratch folder, where the output log then is.
+  ChildStart WithTmpInScratch();
+  std::string OutputLogPath() { return ScratchFolder() + "/VIMB.out"; }
+  // A trace text with every time stamp ("Time 1234", "SysTime 1234") written as "Time T".
+  static std::string MaskTimes(const std::string& text);
+  // The time stamps of a trace text, in order.
+  static std::vector<long> TimesIn(const std::string& text);
+
+  // The OS/2 path of a host path.
+  static std::string Os2Path(const std::string& host);
+  // The whole content of a host file; empty when there is none.
+  static std::string FileText(const std::string& path);
   // The names of the entries of a host folder, sorted.
   static std::vector<std::string> FolderEntries(const std::string& folder);
 

@@ -18,12 +18,12 @@
 namespace {
 
 const std::set<std::string> kExports = {
-    "ClassNameQueryIndex", "ConvertMsgToText", "ListAdd",        "ListCreate",
-    "ListDestroy",         "ListFind",         "ListIsEmpty",    "ListPop",
-    "ListQuery",           "ListRemove",       "MemCopy",        "MemManager",
-    "ReportError",         "StrFromWC",        "StyleAddStyles", "TextCopy",
-    "TreeCreate",          "TreeDestroy",      "TreeIsEmpty",    "TreeNodeDelete",
-    "TreeNodeFind",        "TreeNodeInsert",   "TreeTraverse",
+    "ClassNameQueryIndex", "ConvertMsgToText", "FileGetName", "ListAdd",        "ListCreate",
+    "ListDestroy",         "ListFind",         "ListIsEmpty", "ListPop",        "ListQuery",
+    "ListRemove",          "MemCopy",          "MemManager",  "ReportArgs",     "ReportError",
+    "ReportMsg",           "ReportQmsg",       "StrFromWC",   "StyleAddStyles", "TextCopy",
+    "TreeCreate",          "TreeDestroy",      "TreeIsEmpty", "TreeNodeDelete", "TreeNodeFind",
+    "TreeNodeInsert",      "TreeTraverse",
 };
 
 std::string LibraryPath() {

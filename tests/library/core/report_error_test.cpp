@@ -15,10 +15,8 @@ class ReportErrorTest : public vimb::test::VimbDesktopTest {
   // for its box.
   HWND StartReport(const std::string& function, const std::string& number,
                    const std::string& code) {
-    CHAR tmp[CCHMAXPATH] = {};
-    EXPECT_EQ(EmuOs2Path(ScratchFolder().c_str(), tmp, sizeof tmp), NO_ERROR);
     child_ = SpawnVimbChild({"report_error", function, number, code},
-                            {{"TMP=" + std::string(tmp)}, ScratchFolder()});
+                            {{"TMP=" + Os2Path(ScratchFolder())}, ScratchFolder(), ""});
     EXPECT_GT(child_, 0);
     return WaitForReportBox(child_);
   }
