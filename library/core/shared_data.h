@@ -6,13 +6,16 @@
 
 #include <pm/pm.h>
 
+#include "trace/hook_mode_block.h"
+#include "trace/kb_hook.h"
+
 namespace vimb {
 
 inline constexpr char kSharedDataName[] = "\\SHAREMEM\\VIMB\\DATA";
 inline constexpr ULONG kSharedDataMagic = 0x424D4956;  // "VIMB" in memory order
 // Bumped whenever a record of the block changes its layout: processes of two builds of the
 // library must not share a block they read differently.
-inline constexpr ULONG kSharedDataVersion = 1;
+inline constexpr ULONG kSharedDataVersion = 2;
 inline constexpr ULONG kSharedDataReady = 0x59444552;  // "REDY"
 // Fixed, so that the records of every later service fit without moving the block.
 inline constexpr ULONG kSharedDataBytes = 64 * 1024;
@@ -28,6 +31,8 @@ struct SharedDataHeader {
 // with their journal rings) follow the header as they are built.
 struct SharedData {
   SharedDataHeader header;
+  HookModes hookModes;  // the journal modes
+  KBHookState kbHook;
 };
 static_assert(sizeof(SharedData) <= kSharedDataBytes);
 
