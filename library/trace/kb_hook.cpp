@@ -26,6 +26,8 @@ VOID APIENTRY KBHookInstall(SHORT sKey, SHORT sFlags, HWND hwndOwner) {
   // set, and the failure to set it is what the caller hears of.
   KBHookState scratch{};
   KBHookState& state = data ? data->kbHook : scratch;
+  HAB hab = WinQueryAnchorBlock(hwndOwner);
+  if (state.installed) WinReleaseHook(hab, NULLHANDLE, HK_INPUT, Procedure(), state.module);
   state = KBHookState{};
   TriggerClear(&state.triggers);
   state.triggerIndex = sKey ? TriggerAdd(&state.triggers, 0, sKey, sFlags)
@@ -33,8 +35,9 @@ VOID APIENTRY KBHookInstall(SHORT sKey, SHORT sFlags, HWND hwndOwner) {
   state.owner = hwndOwner;
   APIRET rc = DosQueryModuleHandle("VIMB", &state.module);
   if (rc != NO_ERROR) ReportError("KBHookInstall", 1, rc);
-  HAB hab = WinQueryAnchorBlock(hwndOwner);
-  if (!data || !WinSetHook(hab, NULLHANDLE, HK_INPUT, Procedure(), state.module))
+  if (data && WinSetHook(hab, NULLHANDLE, HK_INPUT, Procedure(), state.module))
+    state.installed = 1;
+  else
     ReportError("KBHookInstall", 2, 0);
   if (!WinPostMsg(hwndOwner, WM_SEM1, MPFROMLONG(KBHOOK_SEM_INSTALLED), nullptr))
     ReportError("KBHookInstall", 3, 0);
@@ -43,10 +46,11 @@ VOID APIENTRY KBHookInstall(SHORT sKey, SHORT sFlags, HWND hwndOwner) {
 VOID APIENTRY KBHookRelease(VOID) {
   SharedData* data = SharedDataGet();
   KBHookState scratch{};
-  const KBHookState& state = data ? data->kbHook : scratch;
+  KBHookState& state = data ? data->kbHook : scratch;
   HAB hab = WinQueryAnchorBlock(state.owner);
   if (!WinReleaseHook(hab, NULLHANDLE, HK_INPUT, Procedure(), state.module))
     ReportError("KBHookRelease", 1, 0);
+  state.installed = 0;
   if (!WinPostMsg(state.owner, WM_SEM1, MPFROMLONG(KBHOOK_SEM_RELEASED), nullptr))
     ReportError("KBHookRelease", 2, 0);
 }

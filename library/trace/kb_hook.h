@@ -13,6 +13,9 @@ struct KBHookState {
   HWND owner;  // receives the notifications; its thread's anchor block sets the hook
   HMODULE module;
   TriggerTable triggers;  // the one trigger
+  // 1 while the hook is set, so that a second install replaces it instead of adding another
+  // that no release would take away.
+  ULONG installed;
 };
 
 }  // namespace vimb

@@ -80,6 +80,9 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case vimb::test::kKbRelease:
       KBHookRelease();
       return 0;
+    case vimb::test::kKbInstallF11:
+      KBHookInstall(VK_F11, 0, hwnd);
+      return 0;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

@@ -23,6 +23,7 @@ enum HookCommand : ULONG {
   kHookInitAgain,  // a second HookModeInit with the client's mode
   kHookQuery,      // fills the query fields and bumps `queries`
   kKbRelease,      // KBHookRelease
+  kKbInstallF11,   // KBHookInstall again, for F11 alone
 };
 
 struct HookCaptured {

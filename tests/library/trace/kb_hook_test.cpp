@@ -90,5 +90,27 @@ TEST_F(ClientHookTest, WithoutAKeyEveryPressOfButtonOneIsTheHotKey) {
   EXPECT_EQ(target->Of({WM_BUTTON1DOWN}).size(), 0u);
 }
 
+TEST_F(ClientHookTest, ASecondInstallReplacesTheFirstHotKey) {
+  ChildLog* target = StartTarget("target", 50, true);
+  ASSERT_TRUE(target);
+  HookClientLog* log = StartClient("client", {"kb_client", std::to_string(VK_F12), "0"});
+  ASSERT_TRUE(log);
+  ASSERT_TRUE(SemArrived(log, KBHOOK_SEM_INSTALLED));
+  ULONG installs = log->semCount.load();
+  Send(log, kKbInstallF11);
+  ASSERT_TRUE(WaitUntil([&] { return log->semCount.load() > installs; }));
+  ULONG seen = log->semCount.load();
+  Press(VK_F11);
+  ASSERT_TRUE(FiredAgain(log, &seen));
+  Press(VK_F12);
+  ASSERT_TRUE(WaitUntil([&] { return Fires(target, VK_F12) == 1; }));
+  EXPECT_EQ(Fires(target, VK_F11), 0u);
+  // One release takes the hook away: nothing is swallowed any more.
+  Send(log, kKbRelease);
+  ASSERT_TRUE(SemArrived(log, KBHOOK_SEM_RELEASED));
+  Press(VK_F11);
+  EXPECT_TRUE(WaitUntil([&] { return Fires(target, VK_F11) == 1; }));
+}
+
 }  // namespace
 }  // namespace vimb::test
