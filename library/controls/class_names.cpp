@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "controls/text_compare.h"
+
 namespace {
 
 struct ClassRow {
@@ -35,18 +37,6 @@ constexpr ClassRow kClassRows[] = {
     {"#39", CLASSINDEX_VALUESET},
 };
 
-// ASCII only, so that the result does not depend on the process's locale.
-char Fold(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-bool EqualNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (Fold(*a) != Fold(*b)) return false;
-  }
-  return *a == *b;
-}
-
 }  // namespace
 
 extern "C" {
@@ -54,7 +44,7 @@ extern "C" {
 USHORT ClassNameQueryIndex(PCSZ pszClassName) {
   if (!pszClassName) return CLASSINDEX_OTHER;
   for (const ClassRow& row : kClassRows) {
-    if (EqualNoCase(pszClassName, row.name)) return row.index;
+    if (vimb::EqualNoCase(pszClassName, row.name)) return row.index;
   }
   return CLASSINDEX_OTHER;
 }

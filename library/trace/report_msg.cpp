@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "core/output_log.h"
 #include "trace/virtual_key_names.h"

@@ -11,8 +11,9 @@
 
 namespace pm {
 namespace {
-thread_local int tDepth = 0;
-}
+// Every lock and unlock reads it; initial-exec keeps that a single load.
+thread_local int tDepth __attribute__((tls_model("initial-exec"))) = 0;
+}  // namespace
 
 ArenaLock::ArenaLock() {
   assert(ArenaMapped() && "join the desktop before taking its lock");
@@ -34,7 +35,9 @@ ArenaLock::~ArenaLock() {
   pthread_mutex_unlock(&Header().lock);
 }
 
-bool ArenaLockHeld() { return tDepth > 0; }
+bool ArenaLockHeld() {
+  return tDepth > 0;
+}
 
 ArenaUnlock::ArenaUnlock() : depth_(tDepth) {
   if (depth_ == 0) return;
@@ -44,7 +47,7 @@ ArenaUnlock::ArenaUnlock() : depth_(tDepth) {
 
 ArenaUnlock::~ArenaUnlock() {
   if (depth_ == 0) return;
-  ArenaLock relock;  // takes the mutex (and repairs if needed) at depth 1
+  ArenaLock relock;     // takes the mutex (and repairs if needed) at depth 1
   tDepth = depth_ + 1;  // the destructor of `relock` brings it back to depth_
 }
 

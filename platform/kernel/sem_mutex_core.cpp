@@ -138,8 +138,10 @@ void MutexCoreReleaseOwnedBy(MutexCore& m, uint32_t slot) {
 
 void MutexCoreWakeAll(MutexCore& m) {
   PM_ASSERT_LOCKED();
-  m.count.store(0);
-  m.ownerDied.store(0);
+  m.count.store(0, std::memory_order_relaxed);
+  m.ownerDied.store(0, std::memory_order_relaxed);
+  // Nobody sleeps on a free word: waiters set the contended flag on an owned one only.
+  if (m.owner.load() == 0) return;
   if (m.owner.exchange(0) & kOwnerContended) WakeWord(m.owner);
 }
 

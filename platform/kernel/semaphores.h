@@ -86,6 +86,12 @@ inline constexpr uint32_t kMaxEventPosts = 0xFFFF;
 inline constexpr size_t kSemNameMax = CCHMAXPATH;
 
 // What mutex and event semaphores have in common: name, sharing and who has it open.
+//
+// A named record whose last handle is closed stays in its name bucket, dormant: to every call
+// the semaphore no longer exists, and the next DosCreate... of the name revives the record with
+// a new handle. So a name that is created and closed over and over (a lock taken around every
+// call of a library) costs no allocation and no change of the name buckets. Dormant records
+// give their slots up when the table runs full.
 struct SemCommon {
   char name[kSemNameMax];  // upper case with '\' separators; empty when unnamed
   uint32_t nameHash;
@@ -93,6 +99,7 @@ struct SemCommon {
   uint32_t shared;     // named or DC_SEM_SHARED; a private one is used only by its creator
   uint32_t creatorSlot;
   ArenaAtomic<uint16_t> opens[kMaxProcesses];  // per process table slot
+  ArenaAtomic<uint32_t> totalOpens;            // the sum of `opens`: 0 for a dormant record
 };
 
 struct MutexSemRecord {
@@ -108,22 +115,28 @@ struct EventSemRecord {
 };
 
 // The root record (ArenaRoot::kSemaphores). Created, opened and closed under the arena lock;
-// requests, releases, posts and waits touch only the atomic fields of a record.
+// requests, releases, posts and waits touch only the atomic fields of a record. An open by name
+// that finds no semaphore needs no lock either: it reads the name buckets as they stand between
+// two values of `namesVersion`, which is odd while a bucket changes.
 struct SemaphoreTable {
   SlotTable<MutexSemRecord, kMaxMutexSems, HandleKind::kMutexSem> mutexes;
   SlotTable<EventSemRecord, kMaxEventSems, HandleKind::kEventSem> events;
   uint32_t mutexBuckets[kSemNameBuckets];  // index + 1 of the first named record, 0 when empty
   uint32_t eventBuckets[kSemNameBuckets];
+  ArenaAtomic<uint32_t> namesVersion;
 };
 
 inline SemaphoreTable& Semaphores() {
   return Root<SemaphoreTable>(ArenaRoot::kSemaphores);
 }
 
-// Sums the open counts of a record.
-uint32_t TotalOpens(const SemCommon& common);
+// How many handles of a record are open in the whole desktop.
+inline uint32_t TotalOpens(const SemCommon& common) {
+  return common.totalOpens.load();
+}
 
-// How many semaphores of each kind exist in the desktop, for tests and tools. Takes the lock.
+// How many semaphores of each kind exist (dormant records do not) in the desktop, for tests and
+// tools. Takes the lock.
 struct SemaphoreCounts {
   uint32_t mutexes;
   uint32_t events;
@@ -141,7 +154,8 @@ enum class Kind { kMutex, kEvent };
 // ERROR_TOO_MANY_HANDLES.
 uint32_t Create(Kind kind, const char* name, uint32_t attributes, uint32_t* handle);
 // Opens by name (name not null) or by handle (name null, *handle given). NO_ERROR,
-// ERROR_INVALID_NAME, ERROR_SEM_NOT_FOUND, ERROR_INVALID_HANDLE or ERROR_TOO_MANY_OPENS.
+// ERROR_INVALID_NAME, ERROR_SEM_NOT_FOUND, ERROR_INVALID_HANDLE or ERROR_TOO_MANY_OPENS. Takes
+// the lock only when there is a semaphore to open.
 uint32_t Open(Kind kind, const char* name, uint32_t* handle);
 // Says whether a close must be refused with ERROR_SEM_BUSY; `lastOfProcess` is true when the
 // close would drop the calling process's last open. Lock held.

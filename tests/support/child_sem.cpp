@@ -146,3 +146,13 @@ PM_CHILD_COMMAND(sem_die_mid_create) {
   std::fflush(stdout);
   return StayUntilKilled();
 }
+
+// sem_hold_lock READY: holds the arena lock, posts the event READY and stays until killed.
+PM_CHILD_COMMAND(sem_hold_lock) {
+  if (argc < 2) return 2;
+  HEV ready = 0;
+  if (DosOpenEventSem(argv[1], &ready) != NO_ERROR) return 3;
+  pm::ArenaLock lock;
+  DosPostEventSem(ready);
+  return StayUntilKilled();
+}

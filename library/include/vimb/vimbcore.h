@@ -22,12 +22,13 @@ PM_EXTERN_C_BEGIN
  * Yes. */
 ULONG APIENTRY ReportError(PCSZ pszFunction, USHORT usNumber, ULONG ulReturnCode);
 
-/* Appends "LABEL:  Time T,  " and the formatted text to the output log (no line break is
- * added). 0 when the text was written and the file closed. */
+/* Appends "LABEL:  Time T,  " and the formatted text (cut at 255 characters) to the output log
+ * in one write; no line break is added. 0 when the text was written and the file closed. */
 LONG APIENTRY ReportArgs(PCSZ pszLabel, PCSZ pszFormat, ...);
 
-/* Writes the path of the log of the given kind (in the folder TMP names) into pszBuffer, which
- * holds REPORT_TEXT_SIZE bytes, and returns pszBuffer. */
+/* Writes the path of the log of the given kind (in the folder TMP names, the root of the
+ * current drive without TMP) into pszBuffer, which holds REPORT_TEXT_SIZE bytes, and returns
+ * pszBuffer. A path too long for the buffer leaves it empty, and no log is written there. */
 PSZ APIENTRY FileGetName(UCHAR kind, PSZ pszBuffer);
 
 /* Allocates (*ppv empty, cb not 0), resizes (*ppv set, cb not 0) or releases (*ppv set, cb 0)

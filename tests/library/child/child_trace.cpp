@@ -19,9 +19,9 @@ PSZ APIENTRY NameFromCommandLine(ULONG, PSZ pszBuffer) {
   return pszBuffer;
 }
 
-std::vector<std::string> Fields(const std::string& spec) {
+std::vector<std::string> Fields(const std::string& message) {
   std::vector<std::string> fields;
-  std::stringstream stream(spec);
+  std::stringstream stream(message);
   for (std::string field; std::getline(stream, field, '|');) fields.push_back(field);
   return fields;
 }
@@ -51,8 +51,8 @@ PM_CHILD_COMMAND(report_args) {
   return failed ? 3 : 0;
 }
 
-// report_msgs SPEC...: one trace line per SPEC "label|hwnd|msg|mp1|mp2|mr[|name]"; with a name,
-// a name callback that gives it. Exit code 0 when each line was written.
+// report_msgs MESSAGE...: one trace line per MESSAGE "label|hwnd|msg|mp1|mp2|mr[|name]"; with a
+// name, a name callback that gives it. Exit code 0 when each line was written.
 PM_CHILD_COMMAND(report_msgs) {
   for (int i = 1; i < argc; ++i) {
     std::vector<std::string> f = Fields(argv[i]);

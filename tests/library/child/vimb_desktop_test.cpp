@@ -27,7 +27,7 @@ std::string NameOf(const std::string& entry) {
 // The test's environment with the child's changes applied.
 constexpr char kReportTitle[] = "Utility .dll Error";
 
-HWND FindReportBox(pid_t pid) {
+HWND FindReportBox(pid_t pid, HWND answered = NULLHANDLE) {
   HWND found = NULLHANDLE;
   HENUM henum = WinBeginEnumWindows(HWND_DESKTOP);
   for (HWND h = WinGetNextWindow(henum); h && !found; h = WinGetNextWindow(henum)) {
@@ -35,7 +35,7 @@ HWND FindReportBox(pid_t pid) {
     WinQueryWindowText(h, sizeof text, text);
     PID owner = 0;
     TID thread = 0;
-    if (std::string(text) == kReportTitle && WinIsWindowVisible(h) &&
+    if (h != answered && std::string(text) == kReportTitle && WinIsWindowVisible(h) &&
         WinQueryWindowProcess(h, &owner, &thread) && pid_t(owner) == pid)
       found = h;
   }
@@ -107,9 +107,9 @@ int VimbDesktopTest::WaitVimbChild(pid_t pid, int timeoutMs) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-HWND VimbDesktopTest::WaitForReportBox(pid_t pid) {
+HWND VimbDesktopTest::WaitForReportBox(pid_t pid, HWND answered) {
   HWND box = NULLHANDLE;
-  pm::test::WaitUntil([&] { return (box = FindReportBox(pid)) != NULLHANDLE; },
+  pm::test::WaitUntil([&] { return (box = FindReportBox(pid, answered)) != NULLHANDLE; },
                       std::chrono::seconds(20));
   return box;
 }

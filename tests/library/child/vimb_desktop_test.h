@@ -45,8 +45,9 @@ class VimbDesktopTest : public pm::test::DesktopTest {
   int WaitVimbChildWithoutReport(pid_t pid, int timeoutMs = 30000);
 
   // The box of a failure report ("Utility .dll Error") that process pid shows, once it has
-  // come; 0 when none came in time.
-  static HWND WaitForReportBox(pid_t pid);
+  // come (one other than `answered`, a box already answered that may still be on its way out);
+  // 0 when none came in time.
+  static HWND WaitForReportBox(pid_t pid, HWND answered = NULLHANDLE);
   // Whether process pid shows a report box now.
   static bool ShowsReportBox(pid_t pid);
   // The text of a message box.

@@ -20,6 +20,7 @@ namespace {
 const std::set<std::string> kExports = {
     "ClassNameQueryIndex",
     "ConvertMsgToText",
+    "DlgQueryDlgScale",
     "FileGetName",
     "HookInstall",
     "HookModeInit",
@@ -34,6 +35,10 @@ const std::set<std::string> kExports = {
     "KBHookCallback",
     "KBHookInstall",
     "KBHookRelease",
+    "LBItemIsSelected",
+    "LBItemQuery",
+    "LBItemSelect",
+    "LBSelectAll",
     "ListAdd",
     "ListCreate",
     "ListDestroy",
@@ -44,6 +49,13 @@ const std::set<std::string> kExports = {
     "ListRemove",
     "MemCopy",
     "MemManager",
+    "MenuItemCheck",
+    "MenuItemDelete",
+    "MenuItemEnable",
+    "MenuItemInsert",
+    "MenuItemModify",
+    "MenuItemQueryWindow",
+    "MenuQueryItem",
     "PlayHookCallback",
     "RecordHookCallback",
     "ReportArgs",
@@ -52,6 +64,7 @@ const std::set<std::string> kExports = {
     "ReportQmsg",
     "StrFromWC",
     "StyleAddStyles",
+    "SwitchListItemQuery",
     "TextCopy",
     "TreeCreate",
     "TreeDestroy",
@@ -60,6 +73,7 @@ const std::set<std::string> kExports = {
     "TreeNodeFind",
     "TreeNodeInsert",
     "TreeTraverse",
+    "WinSizeFrame",
 };
 
 std::string LibraryPath() {

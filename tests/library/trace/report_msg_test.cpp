@@ -15,7 +15,7 @@ class ReportMsgTest : public vimb::test::VimbDesktopTest {};
 
 TEST_F(ReportMsgTest, EachKindOfMessageHasItsLine) {
   struct Case {
-    const char* spec;  // label|hwnd|msg|mp1|mp2|mr[|name of the caller's callback]
+    const char* message;  // label|hwnd|msg|mp1|mp2|mr[|name of the caller's callback]
     const char* first;
     const char* second;
   } cases[] = {
@@ -69,7 +69,7 @@ TEST_F(ReportMsgTest, EachKindOfMessageHasItsLine) {
   std::vector<std::string> args{"report_msgs"};
   std::string expected;
   for (const Case& c : cases) {
-    args.push_back(c.spec);
+    args.push_back(c.message);
     expected += std::string(c.first) + "\n" + c.second + "\n";
   }
   ULONG before = WinGetCurrentTime(0);
@@ -84,7 +84,7 @@ TEST_F(ReportMsgTest, EachKindOfMessageHasItsLine) {
   size_t at = 0;
   for (const Case& c : cases) {
     std::string lines = std::string(c.first) + "\n" + c.second + "\n";
-    EXPECT_EQ(masked.substr(at, lines.size()), lines) << c.spec;
+    EXPECT_EQ(masked.substr(at, lines.size()), lines) << c.message;
     at += lines.size();
   }
   EXPECT_EQ(masked.size(), expected.size());
