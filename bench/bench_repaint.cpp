@@ -2,14 +2,12 @@
 // with a colour of its own, against a memset of the whole framebuffer. Reports both and their
 // ratio, measured in one run.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <pm/pm.h>
 
-#include <cstdio>
 #include <cstring>
-#include <string>
 
+#include "bench_desktop.h"
 #include "gpi/framebuffer.h"
 #include "ratio_reporter.h"
 
@@ -58,14 +56,7 @@ BENCHMARK(BM_MemsetFramebuffer)->Repetitions(5)->ReportAggregatesOnly(true);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::string name = "bench-repaint-" + std::to_string(getpid());
-  EMUDESKTOPOPTIONS options{};
-  options.cb = sizeof options;
-  options.pszName = name.c_str();
-  if (EmuCreateDesktop(&options) != NO_ERROR) {
-    std::fprintf(stderr, "cannot create a desktop\n");
-    return 1;
-  }
+  if (!pm::bench::StartBenchDesktop("bench-repaint")) return 1;
   gHab = WinInitialize(0);
   WinCreateMsgQueue(gHab, 0);
   WinRegisterClass(gHab, "BenchFill", FillProc, 0, 0);

@@ -4,15 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <unistd.h>
 
 #include <pm/pm.h>
 
-#include <cstdio>
 #include <map>
-#include <string>
 #include <vector>
 
+#include "bench_desktop.h"
 #include "gpi/font_catalog.h"
 #include "gpi/font_request.h"
 #include "gpi/ps.h"
@@ -69,14 +67,7 @@ BENCHMARK(BM_FreeTypeDirect)->Repetitions(5)->ReportAggregatesOnly(true);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::string name = "bench-text-" + std::to_string(getpid());
-  EMUDESKTOPOPTIONS options{};
-  options.cb = sizeof options;
-  options.pszName = name.c_str();
-  if (EmuCreateDesktop(&options) != NO_ERROR) {
-    std::fprintf(stderr, "cannot create a desktop\n");
-    return 1;
-  }
+  if (!pm::bench::StartBenchDesktop("bench-text")) return 1;
   gPs = WinGetScreenPS(HWND_DESKTOP);
   auto helv = pm::gpi::ParseFontNameSize("8.Helv");
   if (!gPs || !helv || !pm::gpi::SetDefaultFont(gPs, *helv)) return 1;

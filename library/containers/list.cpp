@@ -81,18 +81,22 @@ ULONG ListAdd(PLISTHEADER list, PVOID key, PVOID data) {
 
 ULONG ListFind(PLISTHEADER list, PVOID key) {
   if (!list || !key) return 1;
+  PLISTCELL found = nullptr;
   size_t position = 0;
-  PLISTCELL cell = list->keySize ? list->head : nullptr;
-  for (; cell && position <= kLastPosition; cell = cell->pNext, ++position) {
-    if (CompareKeys(list->keyType, list->keySize, key, cell->pKey) == 0) {
-      list->current = cell;
-      list->position = USHORT(position);
-      return 0;
-    }
+  if (list->keySize != 0) {
+    WithGivenKey(list->keyType, list->keySize, key, [&](const auto& given) {
+      for (PLISTCELL cell = list->head; cell && position <= kLastPosition; cell = cell->pNext) {
+        if (given.CompareWith(cell->pKey) == 0) {
+          found = cell;
+          return;
+        }
+        ++position;
+      }
+    });
   }
-  list->current = nullptr;
-  list->position = 0;
-  return 1;
+  list->current = found;
+  list->position = found ? USHORT(position) : 0;
+  return found ? 0 : 1;
 }
 
 ULONG ListQuery(PVOID buffer, PLISTHEADER list) {

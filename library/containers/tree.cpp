@@ -61,13 +61,14 @@ void Rebalance(PTREECELL* link) {
   }
 }
 
-void Insert(const TreeHeader& tree, PTREECELL* link, TreeCell* cell) {
+template <typename Key>
+void Insert(const Key& given, PTREECELL* link, TreeCell* cell) {
   if (!*link) {
     *link = cell;
     return;
   }
-  bool before = CompareKeys(tree.keyType, tree.keySize, cell->pKey, (*link)->pKey) < 0;
-  Insert(tree, before ? &(*link)->pLeft : &(*link)->pRight, cell);
+  bool before = given.CompareWith((*link)->pKey) < 0;
+  Insert(given, before ? &(*link)->pLeft : &(*link)->pRight, cell);
   Rebalance(link);
 }
 
@@ -83,15 +84,16 @@ TreeCell* UnlinkSmallest(PTREECELL* link) {
 }
 
 // The cell taken out of the tree, or null when the key is absent.
-TreeCell* Delete(const TreeHeader& tree, PTREECELL* link, const void* key) {
+template <typename Key>
+TreeCell* Delete(const Key& given, PTREECELL* link) {
   TreeCell* cell = *link;
   if (!cell) return nullptr;
   TreeCell* removed = cell;
-  int order = CompareKeys(tree.keyType, tree.keySize, key, cell->pKey);
+  int order = given.CompareWith(cell->pKey);
   if (order < 0) {
-    removed = Delete(tree, &cell->pLeft, key);
+    removed = Delete(given, &cell->pLeft);
   } else if (order > 0) {
-    removed = Delete(tree, &cell->pRight, key);
+    removed = Delete(given, &cell->pRight);
   } else if (!cell->pLeft) {
     *link = cell->pRight;
   } else if (!cell->pRight) {
@@ -162,27 +164,32 @@ ULONG TreeNodeInsert(PTREEHEADER tree, PVOID key, PVOID data) {
     ReleaseCell(cell);
     return 1;
   }
-  Insert(*tree, &tree->root, cell);
+  WithGivenKey(tree->keyType, tree->keySize, cell->pKey,
+               [&](const auto& given) { Insert(given, &tree->root, cell); });
   return 0;
 }
 
 ULONG TreeNodeFind(PVOID buffer, PTREEHEADER tree, PVOID key) {
   if (!buffer || !tree || !key) return 1;
   std::memset(buffer, 0, tree->dataSize);
-  for (TreeCell* cell = tree->root; cell;) {
-    int order = CompareKeys(tree->keyType, tree->keySize, key, cell->pKey);
-    if (order == 0) {
-      std::memcpy(buffer, cell->pData, tree->dataSize);
-      break;
+  WithGivenKey(tree->keyType, tree->keySize, key, [&](const auto& given) {
+    for (TreeCell* cell = tree->root; cell;) {
+      int order = given.CompareWith(cell->pKey);
+      if (order == 0) {
+        std::memcpy(buffer, cell->pData, tree->dataSize);
+        return;
+      }
+      cell = order < 0 ? cell->pLeft : cell->pRight;
     }
-    cell = order < 0 ? cell->pLeft : cell->pRight;
-  }
+  });
   return 0;
 }
 
 ULONG TreeNodeDelete(PTREEHEADER tree, PVOID key) {
   if (!tree || !key) return 1;
-  if (TreeCell* removed = Delete(*tree, &tree->root, key)) ReleaseCell(removed);
+  TreeCell* removed = WithGivenKey(tree->keyType, tree->keySize, key,
+                                   [&](const auto& given) { return Delete(given, &tree->root); });
+  if (removed) ReleaseCell(removed);
   return 0;
 }
 

@@ -133,21 +133,24 @@ typedef ULONG(APIENTRY* PFNFILEFOUND)(PCSZ pszName, ULONG_PTR user);
 
 /* 1 when pszPath names an existing file (a directory is none). A name with a drive or a
  * directory is only opened; a bare name is looked for where DosExecPgm looks for a program of
- * that name: in the current directory, then in the directories of PATH, and a name ending in
- * ".exe" also as the host program of that name without the extension. */
+ * that name: in the directories of PATH, in order, and nowhere else. A name ending in ".exe"
+ * also stands for the host program of that name without the extension. */
 ULONG APIENTRY FileIsValid(PCSZ pszPath);
 /* 1 when a directory listed in the environment variable pszVariable holds pszFileName (letter
  * case aside), looking at the files that match pszPattern, or without one "*" and the name's
- * extension ("*.exe" for "ipmd.exe", "*.*" for a name without one). */
+ * extension ("*.exe" for "ipmd.exe", "*.*" for a name without one). The directories are
+ * searched in order; an empty one between two ";" is the root of the current drive. */
 ULONG APIENTRY FileSearchEnvPath(PCSZ pszFileName, PCSZ pszPattern, PCSZ pszVariable);
 /* Calls found for each normal, read-only or archived file of pszDirectory (the root of the
  * current drive when empty) that matches pszPattern; the first non-zero answer, else 0. A
- * search that fails to start for another reason than finding nothing is reported. */
+ * search that fails to start for another reason than finding nothing is reported. Directory,
+ * backslash and pattern take at most 255 characters; a longer search is not started. */
 ULONG APIENTRY FileDirSearch(PCSZ pszDirectory, PCSZ pszPattern, PFNFILEFOUND found,
                              ULONG_PTR user);
 /* Writes the directory of the system (which 0: SYSTEM_INI) or user (1: USER_INI) profile, up to
- * and including its last backslash and cut to cbOut - 1 characters, into pszOut; empty when the
- * variable is unset or names no ".ini" or ".INI" file. Returns pszOut. */
+ * and including the backslash before ".ini" (or else ".INI") and cut to cbOut - 1 characters,
+ * into pszOut; empty when the variable is unset or holds neither after a backslash. Returns
+ * pszOut. */
 PSZ APIENTRY FileDirGetINI(BYTE which, USHORT cbOut, PSZ pszOut);
 /* Writes the current drive and directory ("D:\OS2\APPS", "D:\" at the root) into pszOut, the
  * drive part alone when the directory does not fit; empty when cbOut is below 4. Returns

@@ -6,22 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pm_thread.h"
 #include "support/child_command.h"
 
-namespace {
-
-// A PM program's thread: an anchor block and a message queue, so that a report can show its box.
-struct PmThread {
-  PmThread() : hab(WinInitialize(0)), hmq(WinCreateMsgQueue(hab, 0)) {}
-  ~PmThread() {
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-  }
-  HAB hab;
-  HMQ hmq;
-};
-
-}  // namespace
+using vimb::test::PmThread;
 
 // report_error FUNCTION NUMBER CODE: reports, after a failed PM call when CODE is 0, and exits
 // with 100 + the report's answer once the report returns.

@@ -3,6 +3,7 @@
 // value, and values drawn from a small domain so that equal keys occur often.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <vimb/vimb.h>
 
 #include <array>
@@ -78,37 +79,27 @@ struct StringKeys {
   }
 };
 
-struct ShortKeys {
-  using Value = int16_t;
+// Multiples of a step from Low to High: values far apart, negative ones or ones with the top
+// bit set among them.
+template <typename T, BYTE Type, int Low, int High, int Step>
+struct IntegerKeys {
+  using Value = T;
+  static constexpr BYTE kType = Type;
+  static constexpr USHORT kSize = sizeof(T);
+  static Value Random(std::mt19937& rng) {
+    return Value(T(std::uniform_int_distribution<int>(Low, High)(rng)) * T(Step));
+  }
+  static std::vector<uint8_t> Encode(Value v, std::mt19937&) { return BytesOf(v, kSize); }
+};
+
+struct ShortKeys : IntegerKeys<int16_t, LIST_KEY_SHORT, -60, 60, 541> {
   static constexpr const char* kName = "SHORT";
-  static constexpr BYTE kType = LIST_KEY_SHORT;
-  static constexpr USHORT kSize = 2;
-  static Value Random(std::mt19937& rng) {
-    return Value(std::uniform_int_distribution<int>(-60, 60)(rng) * 541);
-  }
-  static std::vector<uint8_t> Encode(Value v, std::mt19937&) { return BytesOf(v, kSize); }
 };
-
-struct UlongKeys {
-  using Value = uint32_t;
+struct UlongKeys : IntegerKeys<uint32_t, LIST_KEY_ULONG, 0, 120, 35791394> {
   static constexpr const char* kName = "ULONG";
-  static constexpr BYTE kType = LIST_KEY_ULONG;
-  static constexpr USHORT kSize = 4;
-  static Value Random(std::mt19937& rng) {
-    return Value(std::uniform_int_distribution<uint32_t>(0, 120)(rng) * 35791394u);
-  }
-  static std::vector<uint8_t> Encode(Value v, std::mt19937&) { return BytesOf(v, kSize); }
 };
-
-struct UshortKeys {
-  using Value = uint16_t;
+struct UshortKeys : IntegerKeys<uint16_t, LIST_KEY_USHORT, 0, 120, 541> {
   static constexpr const char* kName = "USHORT";
-  static constexpr BYTE kType = LIST_KEY_USHORT;
-  static constexpr USHORT kSize = 2;
-  static Value Random(std::mt19937& rng) {
-    return Value(std::uniform_int_distribution<uint32_t>(0, 120)(rng) * 541u);
-  }
-  static std::vector<uint8_t> Encode(Value v, std::mt19937&) { return BytesOf(v, kSize); }
 };
 
 // 0.0 and -0.0 are one key; the infinities order at the ends.
@@ -132,5 +123,15 @@ struct FloatKeysOfType {
 };
 using FloatKeys = FloatKeysOfType<LIST_KEY_FLOAT>;
 using OtherKeys = FloatKeysOfType<9>;
+
+// Every key type, for typed tests, named by the key type.
+using AllKeyKinds = ::testing::Types<LongKeys, BytesKeys, StringKeys, ShortKeys, UlongKeys,
+                                     UshortKeys, FloatKeys, OtherKeys>;
+struct KeyKindName {
+  template <typename Kind>
+  static std::string GetName(int) {
+    return Kind::kName;
+  }
+};
 
 }  // namespace vimb::test

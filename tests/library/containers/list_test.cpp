@@ -76,7 +76,7 @@ TEST_F(ListTest, TheInsertionModeDecidesTheOrderOfPops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.mode));
     PLISTHEADER list = Make(c.mode);
-    for (ULONG data : {'X', 'Y', 'Z'}) ASSERT_EQ(Add(list, data, data), 0u);
+    for (ULONG data : {ULONG('X'), ULONG('Y'), ULONG('Z')}) ASSERT_EQ(Add(list, data, data), 0u);
     EXPECT_EQ(ListIsEmpty(list), 0u);
     std::vector<ULONG> pops;
     ULONG buffer = 0;
@@ -318,16 +318,7 @@ Record RecordOf(ULONG id) {
 template <typename Kind>
 class ListDifferentialTest : public VimbDesktopTest {};
 
-struct KindName {
-  template <typename Kind>
-  static std::string GetName(int) {
-    return Kind::kName;
-  }
-};
-
-using AllKinds = ::testing::Types<LongKeys, BytesKeys, StringKeys, ShortKeys, UlongKeys, UshortKeys,
-                                  FloatKeys, OtherKeys>;
-TYPED_TEST_SUITE(ListDifferentialTest, AllKinds, KindName);
+TYPED_TEST_SUITE(ListDifferentialTest, AllKeyKinds, KeyKindName);
 
 TYPED_TEST(ListDifferentialTest, AgreesWithStdListInEveryMode) {
   using Kind = TypeParam;

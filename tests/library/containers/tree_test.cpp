@@ -266,16 +266,7 @@ struct Record {
 template <typename Kind>
 class TreeDifferentialTest : public VimbDesktopTest {};
 
-struct KindName {
-  template <typename Kind>
-  static std::string GetName(int) {
-    return Kind::kName;
-  }
-};
-
-using AllKinds = ::testing::Types<LongKeys, BytesKeys, StringKeys, ShortKeys, UlongKeys, UshortKeys,
-                                  FloatKeys, OtherKeys>;
-TYPED_TEST_SUITE(TreeDifferentialTest, AllKinds, KindName);
+TYPED_TEST_SUITE(TreeDifferentialTest, AllKeyKinds, KeyKindName);
 
 struct Walk {
   std::vector<ULONG> ids;
