@@ -50,7 +50,7 @@ TEST_F(FileDirsTest, TheProfileDirectoryIsTheVariablesValueUpToTheBackslashBefor
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string report = folders.Host("report.txt");
-    pid_t pid = SpawnVimbChild({"file_dir_get_ini", "-", report}, {c.environment, ""});
+    pid_t pid = SpawnVimbChild({"file_dir_get_ini", "-", report}, {c.environment, "", ""});
     ASSERT_GT(pid, 0);
     ASSERT_EQ(WaitVimbChildWithoutReport(pid), 0);
     std::ifstream file(report);

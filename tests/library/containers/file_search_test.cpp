@@ -41,7 +41,7 @@ class FileSearchTest : public VimbDesktopTest {
     return {"PATH=" + path, "PM_DRIVES=D=" + folders.Host("droot")};
   }
   ULONG ResultOfChild(const std::vector<std::string>& args, const std::string& path) {
-    pid_t pid = SpawnVimbChild(args, {Environment(path), ""});
+    pid_t pid = SpawnVimbChild(args, {Environment(path), "", ""});
     EXPECT_GT(pid, 0);
     int code = WaitVimbChildWithoutReport(pid);
     EXPECT_TRUE(code == 10 || code == 11) << "the child ended with " << code;
@@ -219,7 +219,7 @@ TEST_F(FileSearchTest, FileIsValidFindsTheProgramThatDosExecPgmStarts) {
     SCOPED_TRACE(c.name);
     // One folder, named by its host path, reads the same in the host and the OS/2 view.
     pid_t pid = SpawnVimbChild({"file_is_valid_and_runs", "-", c.name},
-                               {{"PATH=" + folders.Host("bin")}, ""});
+                               {{"PATH=" + folders.Host("bin")}, "", ""});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitVimbChildWithoutReport(pid), c.code);
   }
