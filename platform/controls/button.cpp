@@ -6,7 +6,6 @@
 
 #include "controls/button_common.h"
 #include "controls/control_base.h"
-#include "win/core.h"
 
 namespace pm::controls {
 namespace {
@@ -35,8 +34,7 @@ MRESULT Create(HWND hwnd, MPARAM mp1) {
   ULONG style = StyleOf(hwnd);
   ButtonKind kind = KindOf(style);
   const auto* data = static_cast<const BTNCDATA*>(PVOIDFROMMP(mp1));
-  if (data && win::ParamPointerUsable(data, sizeof *data) &&
-      data->cb >= offsetof(BTNCDATA, hImage)) {
+  if (data && data->cb >= offsetof(BTNCDATA, hImage)) {
     s.check = CheckFor(kind, data->fsCheckState);
     s.hilite = data->fsHiliteState ? 1 : 0;
     if (data->cb >= sizeof *data) s.image = data->hImage;

@@ -129,8 +129,7 @@ SIZEL ImageSize(HPOINTER hptr) {
 }
 
 SWP* AdjustedPosition(MPARAM mp1) {
-  auto* swp = static_cast<SWP*>(PVOIDFROMMP(mp1));
-  return win::ParamPointerUsable(swp, sizeof(SWP)) ? swp : nullptr;
+  return static_cast<SWP*>(PVOIDFROMMP(mp1));
 }
 
 MeasuredText MeasureText(HPS hps, std::string_view text) {

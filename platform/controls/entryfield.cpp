@@ -9,6 +9,7 @@
 #include "controls/button_common.h"
 #include "controls/control_base.h"
 #include "controls/entryfield_layout.h"
+#include "controls/listbox_param_text.h"
 #include "win/core.h"
 
 namespace pm::controls {
@@ -23,7 +24,7 @@ MRESULT Create(HWND hwnd, MPARAM mp1) {
   f->s.limit = kDefaultTextLimit;
   if (!WinQuerySysValue(HWND_DESKTOP, SV_INSERTMODE)) f->s.flags |= kEntryOverwrite;
   const auto* data = static_cast<const ENTRYFDATA*>(PVOIDFROMMP(mp1));
-  if (data && win::ParamPointerUsable(data, sizeof *data) && data->cb >= sizeof *data) {
+  if (data && data->cb >= sizeof *data) {
     f->s.limit = std::min(data->cchEditLimit, kMaxTextLimit);
     uint16_t n = uint16_t(std::min<size_t>(f->text.size(), kMaxTextLimit));
     f->s.anchor = std::min(data->ichMinSel, n);
@@ -180,13 +181,12 @@ void Release(HWND hwnd) {
 
 MRESULT SetWindowParams(HWND hwnd, MPARAM mp1) {
   auto* wp = static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1));
-  if (!win::ParamPointerUsable(wp, sizeof *wp)) return MRFROMLONG(FALSE);
+  if (!wp) return MRFROMLONG(FALSE);
   if (!(wp->fsStatus & WPM_TEXT)) return MRFROMLONG(TRUE);
   std::string text;
-  if (wp->pszText && wp->cchText) {
-    if (!win::ParamPointerUsable(wp->pszText, wp->cchText)) return MRFROMLONG(FALSE);
-    text.assign(wp->pszText, strnlen(wp->pszText, wp->cchText));
-  }
+  const char* p = wp->pszText;
+  ULONG cch = wp->cchText;
+  if (p && cch && !ReadParamText(p, &text, cch)) return MRFROMLONG(FALSE);
   return MRFROMLONG(ReplaceAllText(hwnd, text) ? TRUE : FALSE);
 }
 
@@ -195,13 +195,14 @@ MRESULT QueryWindowParams(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   MRESULT done = WinDefWindowProc(hwnd, WM_QUERYWINDOWPARAMS, mp1, mp2);
   auto* wp = static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1));
   auto f = LoadField(hwnd);
-  if (!done || !f || !win::ParamPointerUsable(wp, sizeof *wp)) return done;
+  if (!done || !f || !wp) return done;
   ENTRYFDATA data{sizeof(ENTRYFDATA), f->s.limit, USHORT(f->Sel().Min()), USHORT(f->Sel().Max())};
   if (wp->fsStatus & WPM_CTLDATA) {
-    if (!wp->pCtlData || wp->cbCtlData < sizeof data ||
-        !win::ParamPointerUsable(wp->pCtlData, sizeof data))
+    // Read once: the record of another process may change meanwhile.
+    void* ctl = wp->pCtlData;
+    if (!ctl || wp->cbCtlData < sizeof data || !win::ParamPointerUsable(ctl, sizeof data))
       return MRFROMLONG(FALSE);
-    std::memcpy(wp->pCtlData, &data, sizeof data);
+    std::memcpy(ctl, &data, sizeof data);
   }
   if (wp->fsStatus & WPM_CBCTLDATA) wp->cbCtlData = sizeof data;
   return done;

@@ -148,7 +148,6 @@ MRESULT FormatFrameMessage(HWND frame, MPARAM mp1, MPARAM mp2) {
   auto* client = static_cast<RECTL*>(PVOIDFROMMP(mp2));
   USHORT count = SHORT1FROMMR(QueryFrameCtlCount(frame));
   if (!swps || !win::ParamPointerUsable(swps, count * sizeof(SWP))) return MRFROMSHORT(0);
-  if (client && !win::ParamPointerUsable(client, sizeof(RECTL))) return MRFROMSHORT(0);
   SWP self;
   if (!WinQueryWindowPos(frame, &self)) return MRFROMSHORT(0);
   FrameLayout l = LayOut(frame, self.cx, self.cy);

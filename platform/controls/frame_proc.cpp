@@ -92,7 +92,7 @@ HWND NextMenu(HWND frame, HWND from) {
 MRESULT BorderSize(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_QUERYBORDERSIZE) {
     auto* p = static_cast<POINTL*>(PVOIDFROMMP(mp1));
-    if (!p || !win::ParamPointerUsable(p, sizeof *p)) return MRFROMLONG(FALSE);
+    if (!p) return MRFROMLONG(FALSE);
     SIZEL b = FrameBorder(frame);
     *p = POINTL{b.cx, b.cy};
     return MRFROMLONG(TRUE);
@@ -107,7 +107,7 @@ MRESULT BorderSize(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 MRESULT CalcFrameRectMessage(HWND frame, MPARAM mp1, MPARAM mp2) {
   auto* rect = static_cast<RECTL*>(PVOIDFROMMP(mp1));
-  if (!rect || !win::ParamPointerUsable(rect, sizeof *rect)) return MRFROMLONG(FALSE);
+  if (!rect) return MRFROMLONG(FALSE);
   *rect = CalcFrameRect(frame, *rect, LONGFROMMP(mp2) != 0);
   return MRFROMLONG(TRUE);
 }
@@ -115,8 +115,7 @@ MRESULT CalcFrameRectMessage(HWND frame, MPARAM mp1, MPARAM mp2) {
 MRESULT PosChanged(HWND frame, MPARAM mp1) {
   MRESULT result = win::DefaultWindowPosChanged(frame, mp1);
   auto* pair = static_cast<SWP*>(PVOIDFROMMP(mp1));
-  if (pair && win::ParamPointerUsable(pair, 2 * sizeof(SWP)))
-    FramePosChanged(frame, SWP(pair[0]), SWP(pair[1]));
+  if (pair) FramePosChanged(frame, SWP(pair[0]), SWP(pair[1]));
   return result;
 }
 

@@ -5,7 +5,6 @@
 
 #include "controls/frame.h"
 #include "controls/minmax.h"
-#include "win/core.h"
 
 namespace pm::controls {
 namespace {
@@ -87,7 +86,7 @@ bool SetSizingPointer(ULONG edges) {
 }
 
 MRESULT QueryTrackInfo(HWND frame, ULONG flags, TRACKINFO* ti) {
-  if (!ti || !win::ParamPointerUsable(ti, sizeof *ti)) return MRFROMLONG(FALSE);
+  if (!ti) return MRFROMLONG(FALSE);
   SWP swp;
   if (!WinQueryWindowPos(frame, &swp)) return MRFROMLONG(FALSE);
   RECTL parent{0, 0, 0, 0};

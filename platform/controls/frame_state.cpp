@@ -10,8 +10,6 @@
 #include "controls/frame.h"
 #include "controls/minmax.h"
 #include "controls/sysmenu.h"
-#include "kernel/desktop.h"
-#include "kernel/lock.h"
 #include "win/core.h"
 #include "win/marshal.h"
 
@@ -204,20 +202,8 @@ void BringOwnedForward(HWND frame) {
 // both travel in the arena.
 void TellOwned(HWND owned, const SWP& now, const SWP& old) {
   SWP pair[2] = {now, old};
-  if (!win::WindowOfOtherProcess(owned)) {
-    WinSendMsg(owned, WM_OWNERPOSCHANGE, &pair[0], &pair[1]);
-    return;
-  }
-  SWP* copy;
-  {
-    ArenaLock lock;
-    copy = static_cast<SWP*>(ArenaAlloc(sizeof pair));
-  }
-  if (!copy) return;
-  std::copy(pair, pair + 2, copy);
-  WinSendMsg(owned, WM_OWNERPOSCHANGE, &copy[0], &copy[1]);
-  ArenaLock lock;
-  ArenaFree(copy);
+  win::SendWithRecord(owned, WM_OWNERPOSCHANGE, pair, sizeof pair, win::RecordParam::At(0),
+                      win::RecordParam::At(sizeof(SWP)));
 }
 
 }  // namespace
@@ -233,7 +219,7 @@ RECTL RestoreRect(HWND frame) {
 }
 
 MRESULT AdjustFramePos(HWND frame, SWP* swp) {
-  if (!swp || !win::ParamPointerUsable(swp, sizeof *swp) || !(swp->fl & kStateSwp)) return nullptr;
+  if (!swp || !(swp->fl & kStateSwp)) return nullptr;
   ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
   bool minimized = style & WS_MINIMIZED, maximized = style & WS_MAXIMIZED;
   ULONG want = (swp->fl & SWP_MINIMIZE)   ? SWP_MINIMIZE
@@ -308,9 +294,7 @@ void FramePosChanged(HWND frame, const SWP& now, const SWP& old) {
 }
 
 MRESULT OwnerPosChange(HWND frame, const SWP* now, const SWP* old) {
-  if (!now || !old || !win::ParamPointerUsable(now, sizeof *now) ||
-      !win::ParamPointerUsable(old, sizeof *old))
-    return nullptr;
+  if (!now || !old) return nullptr;
   ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
   if (style & (FS_NOMOVEWITHOWNER | WS_MINIMIZED | WS_MAXIMIZED)) return nullptr;
   LONG dx = now->x - old->x, dy = now->y - old->y;

@@ -1,7 +1,6 @@
 // Text that a message brings by pointer, read only where its sender may point: anywhere for a
-// message of this process, inside the desktop arena for one that another process sent (any
-// other address is one of the sender's own). For the list box's and the multi-line entry
-// field's messages; buffers they write to are checked with win::ParamPointerUsable.
+// message of this process, only within what win::ParamRoom allows for one of another process.
+// For the list box's and the multi-line entry field's messages.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +11,7 @@ namespace pm::controls {
 
 // Copies at most `max` characters of the zero-terminated text at `p`. False, with nothing read,
 // when `p` is null or may not be read, or when a text from another process does not end inside
-// the arena. Lock not held.
+// what it may reach. Lock not held.
 bool ReadParamText(const char* p, std::string* out, size_t max = SIZE_MAX);
 
 }  // namespace pm::controls

@@ -92,15 +92,18 @@ MRESULT InsertItem(ListBox& lb, MPARAM mp1, MPARAM mp2) {
 
 MRESULT InsertItems(ListBox& lb, MPARAM mp1, MPARAM mp2) {
   auto* info = static_cast<const LBOXINFO*>(PVOIDFROMMP(mp1));
-  if (!win::ParamPointerUsable(info, sizeof *info)) return Answer(0);
+  if (!info) return Answer(0);
   LONG where = info->lItemIndex;
   ULONG count = std::min<ULONG>(info->ulItemCount, kMaxListItems);
   auto* texts = static_cast<const PSZ*>(PVOIDFROMMP(mp2));
+  // The array of another process may change meanwhile: it is checked for the count as read here,
+  // and each entry is read once.
   if (texts && !win::ParamPointerUsable(texts, count * sizeof(PSZ))) return Answer(0);
   LONG inserted = 0;
   for (ULONG i = 0; i < count && !lb.dead; ++i) {
     std::string text;
-    if (texts && texts[i] && !ReadParamText(texts[i], &text)) break;
+    const char* entry = texts ? texts[i] : nullptr;
+    if (entry && !ReadParamText(entry, &text)) break;
     LONG at = InsertText(lb, where, std::move(text));
     if (at < 0) break;
     ++inserted;
@@ -174,7 +177,7 @@ MRESULT QueryItemText(const ListBox& lb, MPARAM mp1, MPARAM mp2) {
   LONG at = Index(mp1);
   USHORT room = SHORT2FROMMP(mp1);
   char* buffer = static_cast<char*>(PVOIDFROMMP(mp2));
-  if (!lb.items.Valid(at) || room == 0 || !win::ParamPointerUsable(buffer, room)) return Answer(0);
+  if (!lb.items.Valid(at) || room == 0 || !buffer) return Answer(0);
   const std::string& text = lb.items[size_t(at)].text;
   size_t n = std::min<size_t>(text.size(), size_t(room) - 1);
   std::memcpy(buffer, text.data(), n);
@@ -327,7 +330,7 @@ MRESULT EXPENTRY ListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     case WM_ADJUSTWINDOWPOS: {
       auto* swp = static_cast<SWP*>(PVOIDFROMMP(mp1));
-      if (win::ParamPointerUsable(swp, sizeof *swp)) AdjustHeight(lb, swp);
+      if (swp) AdjustHeight(lb, swp);
       return nullptr;
     }
     case WM_SETFOCUS:

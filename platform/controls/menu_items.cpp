@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "controls/listbox_param_text.h"
 #include "controls/menu_layout.h"
 #include "controls/menu_mode.h"
 #include "controls/menu_paint.h"
@@ -12,27 +13,25 @@
 namespace pm::controls {
 namespace {
 
-// A text a message points to, read only where the message may point.
+// The records and texts of the item messages; those of another process have passed the pointer
+// table's checks before the menu sees them. A text is still read only within what its pointer may
+// reach: whether MM_INSERTITEM has one depends on a record its sender may change meanwhile.
 std::optional<std::string> ParamText(const char* p) {
   std::string text;
-  if (!p) return text;
-  for (size_t i = 0;; ++i) {
-    if (!win::ParamPointerUsable(p + i, 1)) return std::nullopt;
-    if (!p[i]) return text;
-    text.push_back(p[i]);
-  }
+  if (p && !ReadParamText(p, &text)) return std::nullopt;
+  return text;
 }
 
 template <class T>
 bool ParamRecord(MPARAM mp, T* out) {
-  if (!win::ParamPointerUsable(PVOIDFROMMP(mp), sizeof(T))) return false;
+  if (!mp) return false;
   std::memcpy(out, PVOIDFROMMP(mp), sizeof(T));
   return true;
 }
 
 template <class T>
 bool WriteRecord(MPARAM mp, const T& value) {
-  if (!win::ParamPointerUsable(PVOIDFROMMP(mp), sizeof(T))) return false;
+  if (!mp) return false;
   std::memcpy(PVOIDFROMMP(mp), &value, sizeof(T));
   return true;
 }
@@ -76,8 +75,7 @@ MRESULT QueryItemText(const MenuPtr& menu, MPARAM mp1, MPARAM mp2) {
   SHORT max = SHORT(SHORT2FROMMP(mp1));
   char* buffer = static_cast<char*>(PVOIDFROMMP(mp2));
   if (max <= 0) return MRFROMSHORT(0);
-  if (!win::ParamPointerUsable(buffer, size_t(max)))
-    return win::Fail(PMERR_INVALID_PARAMETERS, MRFROMSHORT(0));
+  if (!buffer) return win::Fail(PMERR_INVALID_PARAMETERS, MRFROMSHORT(0));
   auto ref = FindItem(menu, SHORT1FROMMP(mp1), true);
   size_t n = 0;
   if (ref) {

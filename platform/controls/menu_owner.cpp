@@ -1,10 +1,6 @@
 #include "controls/menu_owner.h"
 
-#include <cstring>
-
 #include "controls/menu_model.h"
-#include "kernel/desktop.h"
-#include "kernel/lock.h"
 #include "win/core.h"
 #include "win/marshal.h"
 
@@ -25,19 +21,8 @@ MRESULT SendOwnerItem(HWND menu, ULONG msg, OWNERITEM* item) {
   HWND target = NotifyTarget(menu);
   if (!target) return nullptr;
   MPARAM mp1 = MPFROMSHORT(WinQueryWindowUShort(menu, QWS_ID));
-  if (!win::WindowOfOtherProcess(target)) return WinSendMsg(target, msg, mp1, MPFROMP(item));
-  void* copy;
-  {
-    ArenaLock lock;
-    copy = ArenaAlloc(sizeof *item);
-    if (!copy) return win::Fail(PMERR_NO_SPACE, MRESULT(nullptr));
-  }
-  std::memcpy(copy, item, sizeof *item);
-  MRESULT result = WinSendMsg(target, msg, mp1, MPFROMP(copy));
-  std::memcpy(item, copy, sizeof *item);
-  ArenaLock lock;
-  ArenaFree(copy);
-  return result;
+  return win::SendWithRecord(target, msg, item, sizeof *item, win::RecordParam{mp1},
+                             win::RecordParam::At(0));
 }
 
 }  // namespace pm::controls

@@ -5,7 +5,6 @@
 #include "controls/menu_load.h"
 #include "controls/menu_mode.h"
 #include "controls/menu_paint.h"
-#include "win/core.h"
 
 namespace pm::controls {
 namespace {
@@ -101,7 +100,7 @@ MRESULT EXPENTRY MenuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_ADJUSTWINDOWPOS: {
       auto* swp = static_cast<SWP*>(PVOIDFROMMP(mp1));
-      if (win::ParamPointerUsable(swp, sizeof *swp)) AdjustActionBar(menu, swp);
+      if (swp) AdjustActionBar(menu, swp);
       return nullptr;
     }
 

@@ -5,6 +5,7 @@
 #include "controls/listbox_param_text.h"
 #include "controls/mle.h"
 #include "controls/mle_transfer.h"
+#include "kernel/process_table.h"
 #include "kernel/shared_mem.h"
 #include "win/core.h"
 
@@ -25,8 +26,7 @@ size_t ClampPos(const Mle& mle, LONG pos) {
 
 template <class T>
 T* Record(MPARAM mp) {
-  T* p = static_cast<T*>(PVOIDFROMMP(mp));
-  return win::ParamPointerUsable(p, sizeof(T)) ? p : nullptr;
+  return static_cast<T*>(PVOIDFROMMP(mp));
 }
 
 // A line by number; -1 stands for the cursor's line.
@@ -70,20 +70,21 @@ MRESULT QueryFormatRect(Mle& mle, MPARAM mp1) {
 MRESULT SetImportExport(Mle& mle, MPARAM mp1, MPARAM mp2) {
   auto* buffer = static_cast<char*>(PVOIDFROMMP(mp1));
   ULONG size = LONGFROMMP(mp2);
-  // The buffer is used later, by MLM_IMPORT and MLM_EXPORT: one of another process must be
-  // shared memory, which both can reach.
+  // The buffer is used later, by MLM_IMPORT and MLM_EXPORT, and must stay within what its
+  // sender may point to.
   bool foreign = win::Self().fromOtherProcess;
-  if (!buffer || size == 0 || (foreign && !SharedMemRangeValid(buffer, size))) return Answer(FALSE);
+  if (!buffer || size == 0) return Answer(FALSE);
   mle.ieBuffer = buffer;
   mle.ieSize = size;
   mle.ieForeign = foreign;
   return Answer(TRUE);
 }
 
-// The import/export buffer, while it can be used: another process may have freed its shared
-// memory since it gave it.
+// The import/export buffer, while it can be used: this process may have given up the shared
+// memory that another process set since.
 bool BufferUsable(const Mle& mle) {
-  return mle.ieBuffer && (!mle.ieForeign || SharedMemRangeValid(mle.ieBuffer, mle.ieSize));
+  return mle.ieBuffer && (!mle.ieForeign || SharedMemRoom(mle.ieBuffer, SelfSlot(),
+                                                          PAG_READ | PAG_WRITE) >= mle.ieSize);
 }
 
 MRESULT Import(Mle& mle, MPARAM mp1, MPARAM mp2) {

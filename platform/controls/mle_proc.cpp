@@ -32,9 +32,7 @@ MRESULT Create(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   mle->wrap = style & MLS_WORDWRAP;
   mle->readOnly = style & MLS_READONLY;
   auto* data = static_cast<const MLECTLDATA*>(PVOIDFROMMP(mp1));
-  bool haveData = win::ParamPointerUsable(data, sizeof(USHORT)) &&
-                  data->cbCtlData >= sizeof(MLECTLDATA) &&
-                  win::ParamPointerUsable(data, sizeof(MLECTLDATA));
+  bool haveData = data && data->cbCtlData >= sizeof(MLECTLDATA);
   if (haveData) {
     if (data->afIEFormat <= MLFIE_WINFMT) mle->format = data->afIEFormat;
     // A limit of zero or all ones means none.
@@ -69,13 +67,11 @@ void Destroy(HWND hwnd) {
 
 MRESULT SetWindowParams(Mle& mle, MPARAM mp1) {
   auto* wp = static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1));
-  if (!win::ParamPointerUsable(wp, sizeof *wp)) return MRFROMLONG(FALSE);
+  if (!wp) return MRFROMLONG(FALSE);
   if (!(wp->fsStatus & WPM_TEXT)) return MRFROMLONG(TRUE);
   std::string text;
-  if (wp->pszText) {
-    if (!win::ParamPointerUsable(wp->pszText, wp->cchText)) return MRFROMLONG(FALSE);
-    text.assign(wp->pszText, strnlen(wp->pszText, wp->cchText));
-  }
+  const char* p = wp->pszText;
+  if (p && !ReadParamText(p, &text, wp->cchText)) return MRFROMLONG(FALSE);
   SetText(mle, FromFormat(text, mle.format == MLFIE_NOTRANS ? MLFIE_NOTRANS : MLFIE_CFTEXT));
   mle.changed = true;
   NotifyMle(mle, MLN_CHANGE);

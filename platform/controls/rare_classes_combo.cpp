@@ -186,7 +186,7 @@ MRESULT ToList(Combo& c, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return WinSendMsg(c.list, msg, mp1, mp2 ? MPFROMP(text.c_str()) : nullptr);
     }
     case LM_QUERYITEMTEXT:
-      if (!win::ParamPointerUsable(PVOIDFROMMP(mp2), SHORT2FROMMP(mp1))) return MRFROMLONG(0);
+      if (!mp2) return MRFROMLONG(0);
       return WinSendMsg(c.list, msg, mp1, mp2);
     case LM_INSERTMULTITEMS:
       return MRFROMLONG(0);
@@ -339,13 +339,11 @@ MRESULT EXPENTRY ComboProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_SETWINDOWPARAMS: {
       auto* wp = static_cast<WNDPARAMS*>(PVOIDFROMMP(mp1));
-      if (!win::ParamPointerUsable(wp, sizeof *wp)) return MRFROMLONG(FALSE);
+      if (!wp) return MRFROMLONG(FALSE);
       if (!(wp->fsStatus & WPM_TEXT) || !c.edit) break;
       std::string text;
-      if (wp->pszText) {
-        if (!win::ParamPointerUsable(wp->pszText, wp->cchText)) return MRFROMLONG(FALSE);
-        text.assign(wp->pszText, strnlen(wp->pszText, wp->cchText));
-      }
+      const char* p = wp->pszText;
+      if (p && !ReadParamText(p, &text, wp->cchText)) return MRFROMLONG(FALSE);
       WinSetWindowText(c.edit, text.c_str());
       MirrorText(c);
       return MRFROMLONG(TRUE);

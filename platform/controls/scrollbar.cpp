@@ -7,7 +7,6 @@
 
 #include "controls/button_common.h"
 #include "controls/control_base.h"
-#include "win/core.h"
 
 namespace pm::controls {
 namespace {
@@ -59,7 +58,7 @@ POINTL PointOf(MPARAM mp1) {
 MRESULT Create(HWND hwnd, MPARAM mp1) {
   ScrollBarState s{};
   const auto* data = static_cast<const SBCDATA*>(PVOIDFROMMP(mp1));
-  if (data && win::ParamPointerUsable(data, sizeof *data) && data->cb >= sizeof *data) {
+  if (data && data->cb >= sizeof *data) {
     bool sized = StyleOf(hwnd) & SBS_THUMBSIZE;
     s.range = Normalised(data->posThumb, data->posFirst, data->posLast,
                          sized ? data->cVisible : SHORT(0), sized ? data->cTotal : SHORT(0));

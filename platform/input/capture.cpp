@@ -52,7 +52,7 @@ BOOL WinSetPointerPos(HWND hwndDesktop, LONG x, LONG y) {
   // in order with the input before it.
   win::Root().pointer = p;
   RawEvent e{
-      RawKind::kMouse, DesktopMilliseconds(), p.x, p.y, Input().queue.lastButtons, 0, 0, 0, 0};
+      RawKind::kMouse, DesktopMilliseconds(), p.x, p.y, Input().queue.lastButtons, 0, 0, 0, 0, 0};
   if (!PostRawEvent(e)) return win::Fail(PMERR_QUEUE_FULL, FALSE);
   return TRUE;
 }

@@ -113,7 +113,7 @@ Delivered Place(HMQ hmq, const QMSG& qmsg, const Deadline& deadline) {
       if (deadline.Expired()) {
         d.queue.store(0);
         d.phase.store(uint32_t(Phase::kIdle));
-        return Delivered::kDropped;
+        return Delivered::kNotTaken;
       }
       d.queue.store(hmq);
       d.phase.store(uint32_t(Phase::kWaitingForRoom));
@@ -146,7 +146,7 @@ Delivered DeliverInput(HMQ hmq, const QMSG& qmsg) {
       if (phase == Phase::kTaken && (q->waitMask & kWaitingForInput)) break;
       if (deadline.Expired()) {
         ++d.timeouts;
-        result = Delivered::kTimedOut;
+        result = phase == Phase::kDelivered ? Delivered::kNotTaken : Delivered::kTimedOut;
         break;
       }
     }

@@ -15,8 +15,10 @@ inline constexpr std::chrono::milliseconds kDeliveryTimeout{1000};
 
 enum class Delivered {
   kProcessed,  // taken, and the thread came back (or the queue went away meanwhile)
-  kTimedOut,   // still in the queue, or still being processed, when the deadline passed
-  kDropped,    // no room: the queue is gone, or an older message it never took is still there
+  kTimedOut,   // taken, and still being processed when the deadline passed
+  kNotTaken,   // still in the queue when the deadline passed, or an older message it never took
+               // was still there
+  kDropped,    // the queue is gone
 };
 
 // The router's thread; lock not held.

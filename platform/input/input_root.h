@@ -30,6 +30,7 @@ struct RawEvent {
   uint16_t chr;
   uint8_t scan;
   uint8_t down;
+  uint32_t injector;  // process table slot of the process that put it in
 };
 
 struct SystemQueue {
@@ -49,6 +50,9 @@ struct SystemQueue {
   std::atomic<uint32_t> busy;
   // Bumped on every step of the router, for EmuWaitInputIdle.
   std::atomic<uint32_t> progress;
+  // Events of each process (by table slot) with a message that no thread took before the router
+  // gave up on it, so that the process learns its input was lost.
+  std::atomic<uint32_t> untaken[kMaxProcesses];
 };
 
 // Phases of the one input message the router hands to a queue: it may first wait for room (the

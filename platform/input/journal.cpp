@@ -1,6 +1,9 @@
 #include "input/journal.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
 
 #include "input/hook_procs.h"
 #include "input/hooks.h"
@@ -8,6 +11,7 @@
 #include "kernel/desktop.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
+#include "kernel/modules.h"
 
 namespace pm::input {
 namespace {
@@ -25,7 +29,36 @@ bool WaitDelay(ULONG delayMs, uint32_t order) {
   }
 }
 
+// The module's name, for the note about a hook that was released.
+std::string ModuleName(HMODULE hmod) {
+  ArenaLock lock;
+  const ModuleRecord* r = Modules().modules.Find(hmod);
+  return r ? r->name : "?";
+}
+
 }  // namespace
+
+bool Journal::CallHook(uint32_t order, HMODULE hmod, uint64_t offset, const char* kind,
+                       std::function<void()> call) {
+  PM_ASSERT_UNLOCKED();
+  if (caller_.Run(std::move(call), kJournalHookLimit)) return true;
+  DropHook(order);
+  std::fprintf(stderr,
+               "pm: the journal %s hook at offset 0x%llx of module %s did not return within %lld "
+               "ms and is released\n",
+               kind, static_cast<unsigned long long>(offset), ModuleName(hmod).c_str(),
+               static_cast<long long>(kJournalHookLimit.count()));
+  return false;
+}
+
+void* Journal::Procedure(uint32_t order, HMODULE hmod, uint64_t offset, const char* kind,
+                         bool* inTime) {
+  // Loading the module runs its initialisation, which may wait for the desktop's loader.
+  auto found = std::make_shared<void*>(nullptr);
+  *inTime = CallHook(order, hmod, offset, kind,
+                     [found, hmod, offset] { *found = HookProcedure(hmod, offset); });
+  return *inTime ? *found : nullptr;
+}
 
 void Journal::Record(const QMSG& qmsg) {
   PM_ASSERT_UNLOCKED();
@@ -34,15 +67,20 @@ void Journal::Record(const QMSG& qmsg) {
   if (epoch_ != DesktopEpoch() || generation_ != generation) {
     recorders_.clear();
     for (const HookRef& ref : HooksOfType(HK_JOURNALRECORD, &generation_)) {
-      if (void* proc = HookProcedure(ref.hmod, ref.offset))
-        recorders_.push_back(RecordHook{reinterpret_cast<PFNJOURNALRECORDHOOK>(proc)});
+      bool inTime = false;
+      if (void* proc = Procedure(ref.order, ref.hmod, ref.offset, "record", &inTime))
+        recorders_.push_back(RecordHook{reinterpret_cast<PFNJOURNALRECORDHOOK>(proc), ref.order,
+                                        ref.hmod, ref.offset});
     }
     epoch_ = DesktopEpoch();
   }
   for (const RecordHook& hook : recorders_) {
     // Each hook gets its own copy: what one writes into it is no business of the next.
-    QMSG copy = qmsg;
-    hook.proc(hab_, &copy);
+    auto copy = std::make_shared<QMSG>(qmsg);
+    HAB hab = hab_;
+    PFNJOURNALRECORDHOOK proc = hook.proc;
+    CallHook(hook.order, hook.hmod, hook.offset, "record",
+             [proc, hab, copy] { proc(hab, copy.get()); });
   }
 }
 
@@ -54,7 +92,9 @@ bool Journal::NextPlayed(Played* played) {
     auto newest =
         std::max_element(refs.begin(), refs.end(),
                          [](const HookRef& a, const HookRef& b) { return a.order < b.order; });
-    void* proc = HookProcedure(newest->hmod, newest->offset);
+    bool inTime = false;
+    void* proc = Procedure(newest->order, newest->hmod, newest->offset, "playback", &inTime);
+    if (!inTime) continue;
     if (!proc) {
       // A playback hook that cannot run in the host would hold all input back for ever.
       DropHook(newest->order);
@@ -62,21 +102,33 @@ bool Journal::NextPlayed(Played* played) {
     }
     auto play = reinterpret_cast<PFNJOURNALPLAYBACKHOOK>(proc);
     for (;;) {
-      QMSG qmsg{};
-      ULONG delay = play(hab_, FALSE, &qmsg);
+      struct Answer {
+        QMSG qmsg{};
+        ULONG delay = 0;
+      };
+      auto answer = std::make_shared<Answer>();
+      HAB hab = hab_;
+      if (!CallHook(newest->order, newest->hmod, newest->offset, "playback",
+                    [play, hab, answer] { answer->delay = play(hab, FALSE, &answer->qmsg); }))
+        break;
       if (!HookInstalled(newest->order)) return false;
-      if (delay == 0) {
-        *played = Played{qmsg, newest->order, play};
+      if (answer->delay == 0) {
+        *played = Played{answer->qmsg, newest->order, play, newest->hmod, newest->offset};
         return true;
       }
-      if (!WaitDelay(delay, newest->order)) return false;
+      if (!WaitDelay(answer->delay, newest->order)) return false;
     }
   }
 }
 
 void Journal::Advance(Played& played) {
   PM_ASSERT_UNLOCKED();
-  if (HookInstalled(played.order)) played.proc(hab_, TRUE, &played.qmsg);
+  if (!HookInstalled(played.order)) return;
+  auto qmsg = std::make_shared<QMSG>(played.qmsg);
+  HAB hab = hab_;
+  PFNJOURNALPLAYBACKHOOK play = played.proc;
+  CallHook(played.order, played.hmod, played.offset, "playback",
+           [play, hab, qmsg] { play(hab, TRUE, qmsg.get()); });
 }
 
 }  // namespace pm::input

@@ -60,18 +60,20 @@ class Router {
       WaitWord(posted, seen, Deadline::In(kWaitSlice));
       return;
     }
+    bool delivered = true;
     if (e.kind == RawKind::kMouse) {
       events_.clear();
       mouse_.FromState(POINTL{e.x, e.y}, e.buttons, e.time, &events_);
-      for (const MouseEvent& m : events_) RouteMouse(m);
+      for (const MouseEvent& m : events_) delivered = RouteMouse(m) && delivered;
     } else {
       CharParams params;
       {
         ArenaLock lock;
         params = RouteKey(Input().keys, e.vkey, e.scan, e.chr, e.down != 0);
       }
-      RouteChar(params, e.time);
+      delivered = RouteChar(params, e.time);
     }
+    if (!delivered) NoteUntaken(e.injector);
     CompleteRawEvent();
   }
 
@@ -98,7 +100,8 @@ class Router {
     SetRouterBusy(false);
   }
 
-  void RouteMouse(const MouseEvent& e) {
+  // False when a message went to a thread that did not take it in time.
+  bool RouteMouse(const MouseEvent& e) {
     USHORT mods;
     {
       ArenaLock lock;
@@ -116,19 +119,20 @@ class Router {
            e.ptl,
            0};
     journal_.Record(m);
-    if (!routed) return;
+    if (!routed) return true;
     // A press in an inactive window activates its top-level window first, as PM does; the
     // window that holds the capture keeps what it has.
     if (IsPress(e.msg) && !t.captured)
       if (HWND top = InactiveTopLevel(t.hwnd)) WinSetActiveWindow(HWND_DESKTOP, top);
-    DeliverInput(t.hmq, m);
+    bool taken = DeliverInput(t.hmq, m) != Delivered::kNotTaken;
     if (e.click) {
       m.msg = e.click;
-      DeliverInput(t.hmq, m);
+      taken = DeliverInput(t.hmq, m) != Delivered::kNotTaken && taken;
     }
+    return taken;
   }
 
-  void RouteChar(const CharParams& params, uint32_t time) {
+  bool RouteChar(const CharParams& params, uint32_t time) {
     POINTL ptl;
     {
       ArenaLock lock;
@@ -138,8 +142,8 @@ class Router {
     bool routed = KeyTarget(&t);
     QMSG m{routed ? t.hwnd : 0, WM_CHAR, params.mp1, params.mp2, time, ptl, 0};
     journal_.Record(m);
-    if (SwitchKey(params)) return;
-    if (routed) DeliverInput(t.hmq, m);
+    if (SwitchKey(params)) return true;
+    return !routed || DeliverInput(t.hmq, m) != Delivered::kNotTaken;
   }
 
   MouseTracker mouse_;

@@ -10,6 +10,7 @@
 #include "kernel/desktop.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
+#include "kernel/process_table.h"
 #include "win/core.h"
 
 namespace pm::input {
@@ -23,6 +24,26 @@ void Bump(std::atomic<uint32_t>& word) {
   word.fetch_add(1);
   WakeWord(word);
 }
+
+// What this process had heard of its lost input when it last waited for the input to be idle.
+std::atomic<uint32_t> gUntakenSeen{0};
+
+void OnJoin() {
+  gUntakenSeen.store(0);
+}
+
+// A process that takes the slot next starts with no lost input of its own.
+void ForgetUntaken(uint32_t slot, const ProcessEntry&) {
+  PM_ASSERT_LOCKED();
+  if (slot < kMaxProcesses) Queue().untaken[slot].store(0);
+}
+
+struct Registration {
+  Registration() {
+    RegisterJoinHook(OnJoin);
+    RegisterProcessCleanup(40, "input queue", ForgetUntaken);
+  }
+} gRegistration;
 
 bool InputIdle() {
   SystemQueue& q = Queue();
@@ -44,8 +65,11 @@ bool PostRawEvent(const RawEvent& event) {
       return false;
     }
     newest = event;
+    newest.injector = SelfSlot();
   } else {
-    q.ring[(q.head + q.count) % kSystemQueueSize] = event;
+    RawEvent& added = q.ring[(q.head + q.count) % kSystemQueueSize];
+    added = event;
+    added.injector = SelfSlot();
     ++q.count;
     q.accepted.fetch_add(1);
   }
@@ -73,6 +97,10 @@ void CompleteRawEvent() {
   Bump(Queue().progress);
 }
 
+void NoteUntaken(uint32_t injector) {
+  if (injector < kMaxProcesses) Queue().untaken[injector].fetch_add(1);
+}
+
 void SetRouterBusy(bool busy) {
   Queue().busy.store(busy ? 1 : 0);
   Bump(Queue().progress);
@@ -89,7 +117,7 @@ APIRET EmuInjectMouse(LONG x, LONG y, ULONG flButtons) {
   if (flButtons & ~kAllButtons) return ERROR_INVALID_PARAMETER;
   if (!win::Ready()) return ERROR_NOT_READY;
   POINTL p = ClampToScreen(x, y);
-  RawEvent e{RawKind::kMouse, DesktopMilliseconds(), p.x, p.y, flButtons, 0, 0, 0, 0};
+  RawEvent e{RawKind::kMouse, DesktopMilliseconds(), p.x, p.y, flButtons, 0, 0, 0, 0, 0};
   ArenaLock lock;
   return PostRawEvent(e) ? NO_ERROR : ERROR_BUFFER_OVERFLOW;
 }
@@ -98,8 +126,8 @@ APIRET EmuInjectKey(ULONG vkey, ULONG scancode, ULONG chr, BOOL fDown) {
   if (vkey > 0xFF || scancode > 0xFF || chr > 0xFFFF) return ERROR_INVALID_PARAMETER;
   if (!vkey && !scancode && !chr) return ERROR_INVALID_PARAMETER;
   if (!win::Ready()) return ERROR_NOT_READY;
-  RawEvent e{RawKind::kKey,     DesktopMilliseconds(), 0, 0, 0, uint16_t(vkey), uint16_t(chr),
-             uint8_t(scancode), uint8_t(fDown ? 1 : 0)};
+  RawEvent e{RawKind::kKey,     DesktopMilliseconds(),  0, 0, 0, uint16_t(vkey), uint16_t(chr),
+             uint8_t(scancode), uint8_t(fDown ? 1 : 0), 0};
   ArenaLock lock;
   if (!PostRawEvent(e)) return ERROR_BUFFER_OVERFLOW;
   NotePhysicalKey(Input().keys, uint8_t(scancode), fDown);
@@ -112,7 +140,12 @@ APIRET EmuWaitInputIdle(ULONG ulTimeoutMs) {
   std::atomic<uint32_t>& progress = Input().queue.progress;
   for (;;) {
     uint32_t seen = progress.load();
-    if (InputIdle()) return NO_ERROR;
+    if (InputIdle()) {
+      // Idle, but the router gave up on a thread that did not take a message of our events.
+      uint32_t self = SelfSlot();
+      uint32_t untaken = self < kMaxProcesses ? Queue().untaken[self].load() : 0;
+      return gUntakenSeen.exchange(untaken) == untaken ? NO_ERROR : ERROR_TIMEOUT;
+    }
     if (deadline.Expired() || DesktopEnded()) return ERROR_TIMEOUT;
     AnswerSentMessages();
     // Short slices: a message sent to this thread does not wake the progress word.

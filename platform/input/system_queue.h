@@ -20,6 +20,10 @@ void WakeRouter();
 // The router is done with one event it took from the ring.
 void CompleteRawEvent();
 
+// A message of an event the process in table slot `injector` put in was never taken: the router
+// gave up on it. EmuWaitInputIdle tells that process.
+void NoteUntaken(uint32_t injector);
+
 // The router starts or ends a piece of work; idle waiters look again when it ends.
 void SetRouterBusy(bool busy);
 

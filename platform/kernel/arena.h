@@ -68,7 +68,9 @@ struct ArenaHeader {
 };
 
 // The header of the joined desktop. Only valid between joining and leaving.
-inline ArenaHeader& Header() { return *reinterpret_cast<ArenaHeader*>(kArenaAddress); }
+inline ArenaHeader& Header() {
+  return *reinterpret_cast<ArenaHeader*>(kArenaAddress);
+}
 
 // True while this process has a desktop mapped.
 bool ArenaMapped();

@@ -187,8 +187,7 @@ APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODU
   }
   // Registers the libraries that came with it, then this load, which runs the initialisation
   // when the desktop did not use the module yet.
-  module::SyncPending();
-  module::Sync(m);
+  bool synced = module::SyncPending() && module::Sync(m);
   HMODULE h;
   bool refused;
   {
@@ -198,11 +197,13 @@ APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODU
     if (!h && --m->loads == 0) m->dl = nullptr;
   }
   if (!h) {
-    // Its initialisation refused, the desktop's table was full, or the desktop ended meanwhile.
+    // Its initialisation refused, the desktop's table was full, the desktop's loader stayed busy,
+    // or the desktop ended meanwhile.
     dlclose(dl);
-    module::SyncPending();
+    if (synced) module::SyncPending();
     CopyName(pszName, cbName, requested);
-    return refused ? ERROR_INIT_ROUTINE_FAILED : ERROR_NOT_ENOUGH_MEMORY;
+    if (refused) return ERROR_INIT_ROUTINE_FAILED;
+    return synced || DesktopEnded() ? ERROR_NOT_ENOUGH_MEMORY : ERROR_TIMEOUT;
   }
   *phmod = h;
   return NO_ERROR;

@@ -32,14 +32,16 @@ LocalModule* FindByHandle(HMODULE hmod);
 
 // Brings this process's references in the module's arena record in line with its local state,
 // registering or freeing the record and running the init or term routine when the desktop's use
-// count passes between 0 and 1. Does nothing before the process joined a desktop.
-void Sync(LocalModule* m);
+// count passes between 0 and 1. Does nothing before the process joined a desktop. False when it
+// gave up: the desktop's loader stayed busy for kLoaderWaitMs (another process's routine runs
+// that long) or the desktop ended; it says so on standard error.
+bool Sync(LocalModule* m);
 
 // Registers what library constructors and destructors recorded meanwhile. They run inside the
 // host's loader, holding its lock, and must not take the arena lock there (a thread holding
 // the arena lock may need the loader's lock); so they only record, and every module call that
-// follows (and joining) brings the arena up to date here.
-void SyncPending();
+// follows (and joining) brings the arena up to date here. False when it gave up, as Sync does.
+bool SyncPending();
 
 // Around a dlopen of the module calls: the library that this thread loads on purpose counts as
 // a load of the caller, not as an implicit reference, when its constructor attaches it.

@@ -163,6 +163,24 @@ void SyncUnderLoaderLock(LocalModule* m) {
   }
 }
 
+void NoteLoaderBusy(const LocalModule* m) {
+  pid_t holder = 0;
+  {
+    ArenaLock lock;
+    uint32_t slot = OwnerSlot(Modules().loaderLock.owner.load());
+    if (slot < kMaxProcesses) holder = Root<ProcessTable>(ArenaRoot::kProcesses).entries[slot].pid;
+  }
+  std::string path;
+  {
+    std::lock_guard guard(Reg().mutex);
+    path = m->path;
+  }
+  std::fprintf(stderr,
+               "pm: %s: the desktop's loader stayed busy for %u ms (process %d runs the "
+               "initialisation or termination routine of a module); the module call gives up\n",
+               path.c_str(), kLoaderWaitMs, int(holder));
+}
+
 LocalModule* FindByAnchorLocked(const void* anchor) {
   for (auto& m : Reg().modules)
     if (anchor && m.anchor == anchor) return &m;
@@ -311,9 +329,15 @@ bool Joined() {
   return ArenaMapped() && SelfSlot() < kMaxProcesses;
 }
 
-void SyncPending() {
-  if (!gPending.load() || !Joined() || !gPending.exchange(false)) return;
-  for (LocalModule* m : AllModules()) Sync(m);
+bool SyncPending() {
+  if (!gPending.load() || !Joined() || !gPending.exchange(false)) return true;
+  for (LocalModule* m : AllModules()) {
+    if (Sync(m)) continue;
+    // The loader is busy: the next module call tries again rather than wait once per module.
+    gPending.store(true);
+    return false;
+  }
+  return true;
 }
 
 LoadingScope::LoadingScope(const std::string& path) : previous_(tLoading) {
@@ -323,13 +347,15 @@ LoadingScope::~LoadingScope() {
   tLoading = previous_;
 }
 
-void Sync(LocalModule* m) {
-  if (!Joined()) return;
+bool Sync(LocalModule* m) {
+  if (!Joined()) return true;
   MutexCore& loader = Modules().loaderLock;
-  uint32_t rc = MutexCoreRequest(loader, SEM_INDEFINITE_WAIT);
-  if (rc != NO_ERROR && rc != ERROR_SEM_OWNER_DIED) return;  // the desktop ended
+  uint32_t rc = MutexCoreRequest(loader, kLoaderWaitMs);
+  if (rc == ERROR_TIMEOUT) NoteLoaderBusy(m);
+  if (rc != NO_ERROR && rc != ERROR_SEM_OWNER_DIED) return false;
   SyncUnderLoaderLock(m);
   MutexCoreRelease(loader);
+  return true;
 }
 
 std::string Canonical(const std::string& path) {

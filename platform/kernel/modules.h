@@ -19,6 +19,10 @@ namespace pm {
 inline constexpr size_t kMaxModules = 256;
 inline constexpr size_t kModulePathMax = 1024;  // host path, with the terminating zero
 inline constexpr size_t kModuleNameMax = 64;
+// How long a module call waits for the desktop's loader, which one initialisation or termination
+// routine at a time holds, before it gives up: a routine that never returns must not stop the
+// loading of every process of the desktop.
+inline constexpr uint32_t kLoaderWaitMs = 2000;
 
 struct ModuleRecord {
   char path[kModulePathMax];     // canonical host path

@@ -29,7 +29,9 @@ constexpr size_t kNamePrefixLength = sizeof kNamePrefix - 1;
 // process's blocks to the system before its holds are dropped.
 constexpr int kCleanupOrder = 800;
 
-SharedMemTable& Table() { return Root<SharedMemTable>(ArenaRoot::kSharedMemory); }
+SharedMemTable& Table() {
+  return Root<SharedMemTable>(ArenaRoot::kSharedMemory);
+}
 
 void InitTable(ArenaHeader& header) {
   header.roots[size_t(ArenaRoot::kSharedMemory)] = ArenaNew<SharedMemTable>();
@@ -49,7 +51,9 @@ bool FlagsValid(ULONG flag, ULONG allowed) {
   return (flag & ~allowed) == 0 && (flag & kPermFlags) != 0;
 }
 
-uint64_t PageRound(ULONG cb) { return (uint64_t(cb) + kPageBytes - 1) & ~uint64_t(kPageBytes - 1); }
+uint64_t PageRound(ULONG cb) {
+  return (uint64_t(cb) + kPageBytes - 1) & ~uint64_t(kPageBytes - 1);
+}
 
 // Checks a shared memory name and gives its canonical form: upper case, `\` as separator.
 ULONG CanonicalName(PCSZ name, char (&out)[kSharedMemNameMax]) {
@@ -68,6 +72,23 @@ ULONG CanonicalName(PCSZ name, char (&out)[kSharedMemNameMax]) {
   return NO_ERROR;
 }
 
+// What a holder may do with a block: writing takes reading with it, as the pages of the host do.
+uint8_t AccessOf(ULONG flag) {
+  uint8_t access = 0;
+  if (flag & (PAG_READ | PAG_EXECUTE)) access |= PAG_READ;
+  if (flag & PAG_WRITE) access |= PAG_READ | PAG_WRITE;
+  return access;
+}
+
+void Grant(SharedBlock& b, uint32_t slot, ULONG flag) {
+  ++b.processHolds[slot];
+  b.processAccess[slot] |= AccessOf(flag);
+}
+
+void DropHold(SharedBlock& b, uint32_t slot) {
+  if (--b.processHolds[slot] == 0) b.processAccess[slot] = 0;
+}
+
 uint32_t TotalHolds(const SharedBlock& b) {
   uint32_t total = b.systemHolds;
   for (uint32_t h : b.processHolds) total += h;
@@ -80,6 +101,18 @@ SharedBlock* FindByBase(const void* base) {
   uint64_t addr = reinterpret_cast<uint64_t>(base);
   for (uint32_t i = 0; i < t.highWater; ++i)
     if (t.blocks[i].inUse && t.blocks[i].base == addr) return &t.blocks[i];
+  return nullptr;
+}
+
+// The block in use that holds the address; blocks do not overlap.
+const SharedBlock* BlockHolding(const void* p) {
+  PM_ASSERT_LOCKED();
+  auto& t = Table();
+  uint64_t addr = reinterpret_cast<uint64_t>(p);
+  for (uint32_t i = 0; i < t.highWater; ++i) {
+    const SharedBlock& b = t.blocks[i];
+    if (b.inUse && addr >= b.base && addr - b.base < b.size) return &b;
+  }
   return nullptr;
 }
 
@@ -111,6 +144,7 @@ void ClearRecord(SharedBlock& b) {
   b.flags = 0;
   b.systemHolds = 0;
   std::memset(b.processHolds, 0, sizeof b.processHolds);
+  std::memset(b.processAccess, 0, sizeof b.processAccess);
   std::memset(b.name, 0, sizeof b.name);
 }
 
@@ -138,6 +172,7 @@ void DropHoldsOf(uint32_t slot, const ProcessEntry&) {
     SharedBlock& b = t.blocks[i];
     if (!b.inUse || b.processHolds[slot] == 0) continue;
     b.processHolds[slot] = 0;
+    b.processAccess[slot] = 0;
     ReleaseIfUnheld(b);
   }
 }
@@ -202,7 +237,7 @@ uint32_t SharedMemTakeBySystem(void* base) {
   SharedBlock* b = HeldBlock(base, SelfSlot());
   if (!b) return ERROR_INVALID_ADDRESS;
   RecordChange change(*b);
-  --b->processHolds[SelfSlot()];
+  DropHold(*b, SelfSlot());
   ++b->systemHolds;
   return NO_ERROR;
 }
@@ -220,15 +255,17 @@ uint32_t SharedMemReleaseBySystem(void* base) {
 bool SharedMemRangeValid(const void* p, size_t bytes) {
   if (!ArenaMapped() || !p) return false;
   ArenaLock lock;
-  auto& t = Table();
-  uint64_t addr = reinterpret_cast<uint64_t>(p);
-  for (uint32_t i = 0; i < t.highWater; ++i) {
-    const SharedBlock& b = t.blocks[i];
-    if (!b.inUse || addr < b.base || addr - b.base >= b.size) continue;
-    // Blocks do not overlap: the one that holds the start decides.
-    return bytes <= b.size - (addr - b.base);
-  }
-  return false;
+  const SharedBlock* b = BlockHolding(p);
+  return b && bytes <= b->size - (reinterpret_cast<uint64_t>(p) - b->base);
+}
+
+size_t SharedMemRoom(const void* p, uint32_t slot, ULONG access) {
+  if (!ArenaMapped() || !p || slot >= kMaxProcesses) return 0;
+  uint8_t wanted = AccessOf(access);
+  ArenaLock lock;
+  const SharedBlock* b = BlockHolding(p);
+  if (!b || b->processHolds[slot] == 0 || (b->processAccess[slot] & wanted) != wanted) return 0;
+  return size_t(b->size - (reinterpret_cast<uint64_t>(p) - b->base));
 }
 
 bool SharedMemQuery(const void* base, SharedMemInfo* info) {
@@ -295,6 +332,7 @@ APIRET APIENTRY DosAllocSharedMem(PPVOID ppb, PCSZ pszName, ULONG cb, ULONG flag
     b->flags = flag;
     std::memcpy(b->name, name, sizeof name);
     b->processHolds[self] = 1;
+    b->processAccess[self] = AccessOf(flag);
     b->inUse = 1;
   }
   auto& t = Table();
@@ -314,7 +352,7 @@ APIRET APIENTRY DosGetNamedSharedMem(PPVOID ppb, PCSZ pszName, ULONG flag) {
   uint32_t self = SelfSlot();
   SharedBlock* b = FindByName(name);
   if (!b || self >= kMaxProcesses) return ERROR_FILE_NOT_FOUND;
-  ++b->processHolds[self];
+  Grant(*b, self, flag);
   *ppb = reinterpret_cast<void*>(b->base);
   return NO_ERROR;
 }
@@ -328,7 +366,7 @@ APIRET APIENTRY DosGiveSharedMem(PVOID pb, PID pid, ULONG flag) {
   if (!(b->flags & OBJ_GIVEABLE)) return ERROR_ACCESS_DENIED;
   ProcessEntry* entry = pid > 0 && pid <= ULONG(INT_MAX) ? FindProcess(pid_t(pid)) : nullptr;
   if (!entry || !EntryAlive(*entry)) return ERROR_INVALID_PROCID;
-  ++b->processHolds[SlotOfEntry(entry)];
+  Grant(*b, SlotOfEntry(entry), flag);
   return NO_ERROR;
 }
 
@@ -340,7 +378,7 @@ APIRET APIENTRY DosGetSharedMem(PVOID pb, ULONG flag) {
   SharedBlock* b = FindByBase(pb);
   if (!b || self >= kMaxProcesses) return ERROR_INVALID_ADDRESS;
   if (!(b->flags & OBJ_GETTABLE)) return ERROR_ACCESS_DENIED;
-  ++b->processHolds[self];
+  Grant(*b, self, flag);
   return NO_ERROR;
 }
 
@@ -353,7 +391,7 @@ APIRET APIENTRY DosFreeMem(PVOID pb) {
   uint32_t self = SelfSlot();
   SharedBlock* b = HeldBlock(pb, self);
   if (!b) return ERROR_INVALID_ADDRESS;
-  --b->processHolds[self];
+  DropHold(*b, self);
   ReleaseIfUnheld(*b);
   return NO_ERROR;
 }

@@ -28,6 +28,7 @@ struct SharedBlock {
   uint32_t flags;
   uint32_t systemHolds;                  // held by the platform itself (the clipboard)
   uint32_t processHolds[kMaxProcesses];  // per process table slot
+  uint8_t processAccess[kMaxProcesses];  // PAG_READ and PAG_WRITE granted to each holder
   char name[kSharedMemNameMax];          // upper case; empty for an unnamed block
 };
 
@@ -57,6 +58,11 @@ uint32_t SharedMemReleaseBySystem(void* base);
 
 // True when [p, p + bytes) lies inside one shared block that is in use. Takes the arena lock.
 bool SharedMemRangeValid(const void* p, size_t bytes);
+
+// The bytes from `p` to the end of the shared block that holds it, when the process in table
+// slot `slot` holds that block with the access asked for (PAG_READ, PAG_WRITE or both); 0
+// otherwise. What a pointer from another process may reach. Takes the arena lock.
+size_t SharedMemRoom(const void* p, uint32_t slot, ULONG access);
 
 // Holders of the block at `base`, for tools and tests; false when it is not a shared block.
 bool SharedMemQuery(const void* base, SharedMemInfo* info);

@@ -73,7 +73,7 @@ void CleanUpProcess(uint32_t slot, const ProcessEntry& entry) {
       if (rec->state.load() == uint32_t(SendState::kPending)) {
         *link = rec->next;
         if (q->sendTail == rec) q->sendTail = prev;
-        ArenaFree(rec);
+        FreeSendRecord(rec);
       } else {
         rec->state.store(uint32_t(SendState::kAbandoned));  // its receiver frees it
         prev = rec;

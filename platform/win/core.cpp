@@ -1,10 +1,14 @@
 #include "win/core.h"
 
+#include <pm/pmdos.h>
+
 #include <atomic>
+#include <cstdint>
 
 #include "kernel/desktop.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
+#include "kernel/process_table.h"
 #include "kernel/threads.h"
 
 namespace pm::win {
@@ -56,7 +60,9 @@ struct Registration {
 
 }  // namespace
 
-WinRoot& Root() { return pm::Root<WinRoot>(ArenaRoot::kWindows); }
+WinRoot& Root() {
+  return pm::Root<WinRoot>(ArenaRoot::kWindows);
+}
 
 ThreadState& Self() {
   // Every call of the window system looks here; libpm is never loaded late, so the static TLS
@@ -136,7 +142,9 @@ QueueRecord* CurrentQueue() {
   return q && q->thread == CurrentThread() ? q : nullptr;
 }
 
-ClassRecord& ClassOf(const WindowRecord& w) { return Root().classes[w.classSlot]; }
+ClassRecord& ClassOf(const WindowRecord& w) {
+  return Root().classes[w.classSlot];
+}
 
 bool OwnedByCaller(const WindowRecord& w) {
   PM_ASSERT_LOCKED();
@@ -157,7 +165,9 @@ bool IsDesktopHandle(HWND hwnd) {
 MRESULT CallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   PM_ASSERT_UNLOCKED();
   bool foreign = Self().nextCallForeign;
+  ArenaRange marshal = Self().nextCallMarshal;
   Self().nextCallForeign = false;
+  Self().nextCallMarshal = {};
   PFNWP proc = nullptr;
   {
     ArenaLock lock;
@@ -171,12 +181,15 @@ MRESULT CallWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!proc) return nullptr;
   if (self.procDepth >= kMaxProcDepth) return Fail(PMERR_NESTING_TOO_DEEP, MRESULT(nullptr));
   bool wasForeign = self.fromOtherProcess;
+  ArenaRange wasMarshal = self.marshal;
   self.fromOtherProcess = foreign;
+  self.marshal = foreign ? marshal : ArenaRange{};
   ++self.procDepth;
   MRESULT result = proc(hwnd, msg, mp1, mp2);
   ThreadState& after = Self();
   --after.procDepth;
   after.fromOtherProcess = wasForeign;
+  after.marshal = wasMarshal;
   return result;
 }
 
@@ -187,9 +200,15 @@ void WakeQueue(QueueRecord& q, uint32_t bits) {
   if (q.waitMask & bits) WakeWord(q.wake);
 }
 
+size_t ParamRoom(const void* p) {
+  if (!p) return 0;
+  ThreadState& self = Self();
+  if (!self.fromOtherProcess) return SIZE_MAX;
+  return PointerScope{SelfSlot(), self.marshal}.Room(p, PAG_READ);
+}
+
 bool ParamPointerUsable(const void* p, size_t bytes) {
-  if (!p) return false;
-  return !Self().fromOtherProcess || ArenaContains(p, bytes);
+  return p && ParamRoom(p) >= bytes;
 }
 
 std::vector<HWND> ChildrenOf(HWND parent) {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "win/param_check.h"
 #include "win/records.h"
 
 namespace pm::win {
@@ -18,11 +19,19 @@ struct ThreadState {
   ERRORID errorWithoutAnchor = 0;
   int procDepth = 0;              // window procedures running on this thread, nested
   int sendDepth = 0;              // sent messages from other threads being processed, nested
-  bool fromOtherProcess = false;  // the message being processed was sent by another process
-  bool nextCallForeign = false;   // set by the receiver of a send just before it calls the window
-  bool threadKnown = false;       // `thread` holds CurrentThread() for this desktop
+  bool fromOtherProcess = false;  // the message being processed came from another process
+  ArenaRange marshal;             // the platform's copy of its records, which it may point into
+  // Set by the receiver of a send, or by the dispatch of a message another process posted, just
+  // before it calls the window.
+  bool nextCallForeign = false;
+  ArenaRange nextCallMarshal;
+  // The last message taken from the queue that another process posted, until the next retrieval:
+  // dispatching it is processing a message of that process.
+  bool tookForeignPost = false;
+  QMSG foreignPost{};
+  bool threadKnown = false;  // `thread` holds CurrentThread() for this desktop
   ThreadId thread;
-  uint32_t sendTimeoutMs = 0;     // 0: sends to other threads wait for their answer for ever
+  uint32_t sendTimeoutMs = 0;  // 0: sends to other threads wait for their answer for ever
 };
 
 // Within its scope, a send from this thread to another thread gives up after `ms` and answers 0
@@ -82,13 +91,22 @@ void WakeQueue(QueueRecord& q, uint32_t bits);
 
 // Sends a message to any window: directly on the owner thread, else through its queue.
 MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// The same with an arena block (`marshal`, `cbMarshal` bytes) that holds the platform's copy of
+// the records the message points to: it travels with the send, so that the receiver's pointers
+// into it stay good however long it takes. *marshalBack tells whether the block is the caller's
+// again (to read the answer from and free); when false it went with a send that was given up,
+// and is freed with it.
+MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void* marshal, size_t cbMarshal,
+                    bool* marshalBack);
 
 // The children of a window, front to back, copied out under the lock.
 std::vector<HWND> ChildrenOf(HWND parent);
 
-// True when a pointer parameter of the message being processed may be used for `bytes`: always
-// for messages of this process, and only inside the desktop arena for messages sent by another
-// process (anything else is an address in the sender's memory).
+// How many bytes a pointer parameter of the message being processed reaches: unbounded for a
+// message of this process (0 for a null pointer), and for one of another process what
+// PointerScope allows this process. For the receivers that check what the pointer table cannot
+// size; the send, post and dispatch paths have checked the table's pointers already.
+size_t ParamRoom(const void* p);
 bool ParamPointerUsable(const void* p, size_t bytes);
 
 // Nesting cap of window procedures and sends on one thread.

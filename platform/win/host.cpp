@@ -1,8 +1,8 @@
 // The desktop host's window thread: it owns the desktop and object windows and answers their
 // messages for as long as the desktop lives.
+#include <pm/pmgpi.h>
 #include <cstdio>
 #include <cstdlib>
-#include <pm/pmgpi.h>
 
 #include <cstring>
 
@@ -76,7 +76,7 @@ void DesktopService() {
     WinRoot& root = Root();
     hab = root.anchors.Allocate();
     root.anchors.Find(hab)->thread = CurrentThread();
-    auto* ring = static_cast<QMSG*>(ArenaAlloc(sizeof(QMSG) * kDesktopQueueSize));
+    auto* ring = static_cast<PostedMessage*>(ArenaAlloc(sizeof(PostedMessage) * kDesktopQueueSize));
     HMQ hmq = root.queues.Allocate();
     QueueRecord* q = root.queues.Find(hmq);
     q->thread = CurrentThread();

@@ -14,8 +14,13 @@ bool WindowOfOtherProcess(HWND hwnd) {
   return w && w->thread.processSlot != SelfSlot();
 }
 
-MRESULT SendRecordMessage(HWND hwnd, ULONG msg, void* record, size_t cb, MPARAM mp2) {
-  if (!WindowOfOtherProcess(hwnd)) return SendMessage(hwnd, msg, MPFROMP(record), mp2);
+MRESULT SendWithRecord(HWND hwnd, ULONG msg, void* record, size_t cb, RecordParam mp1,
+                       RecordParam mp2) {
+  auto param = [](RecordParam p, void* base) {
+    return p.offset < 0 ? p.value : MPFROMP(static_cast<char*>(base) + p.offset);
+  };
+  if (!WindowOfOtherProcess(hwnd))
+    return SendMessage(hwnd, msg, param(mp1, record), param(mp2, record));
   void* copy;
   {
     ArenaLock lock;
@@ -23,11 +28,17 @@ MRESULT SendRecordMessage(HWND hwnd, ULONG msg, void* record, size_t cb, MPARAM 
     if (!copy) return Fail(PMERR_NO_SPACE, MRESULT(nullptr));
   }
   std::memcpy(copy, record, cb);
-  MRESULT result = SendMessage(hwnd, msg, MPFROMP(copy), mp2);
+  bool back = false;
+  MRESULT result = SendMessage(hwnd, msg, param(mp1, copy), param(mp2, copy), copy, cb, &back);
+  if (!back) return result;
   std::memcpy(record, copy, cb);
   ArenaLock lock;
   ArenaFree(copy);
   return result;
+}
+
+MRESULT SendRecordMessage(HWND hwnd, ULONG msg, void* record, size_t cb, MPARAM mp2) {
+  return SendWithRecord(hwnd, msg, record, cb, RecordParam::At(0), RecordParam{mp2});
 }
 
 MRESULT SendWindowParams(HWND hwnd, ULONG msg, WNDPARAMS* wp) {
@@ -57,7 +68,10 @@ MRESULT SendWindowParams(HWND hwnd, ULONG msg, WNDPARAMS* wp) {
   copy->cbCtlData = 0;
   copy->pPresParams = nullptr;
   copy->cbPresParams = 0;
-  MRESULT result = SendMessage(hwnd, msg, MPFROMP(copy), nullptr);
+  bool back = false;
+  MRESULT result =
+      SendMessage(hwnd, msg, MPFROMP(copy), nullptr, block, sizeof(WNDPARAMS) + cbText, &back);
+  if (!back) return result;
   if (msg == WM_QUERYWINDOWPARAMS) {
     ULONG n = copy->cchText < wp->cchText ? copy->cchText : wp->cchText;
     if (text && wp->cchText) {

@@ -193,7 +193,7 @@ bool PositionWindow(SWP swp) {
 
 MRESULT DefaultWindowPosChanged(HWND hwnd, MPARAM mp1) {
   auto* pair = static_cast<SWP*>(PVOIDFROMMP(mp1));
-  if (!ParamPointerUsable(pair, 2 * sizeof(SWP))) return nullptr;
+  if (!pair) return nullptr;
   SWP now = pair[0], old = pair[1];
   ULONG classStyle = 0;
   {

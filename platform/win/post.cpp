@@ -2,11 +2,23 @@
 #include <vector>
 
 #include "kernel/lock.h"
+#include "kernel/process_table.h"
 #include "win/core.h"
 #include "win/queue.h"
 
 using namespace pm;
 using namespace pm::win;
+
+namespace {
+
+// A pointer posted to another process must reach memory that process shares with others; it is
+// checked again when the message is taken, since what is shared may change meanwhile. Lock held.
+bool PointersPostable(const QueueRecord& q, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  uint32_t to = q.thread.processSlot;
+  return to == SelfSlot() || PointerParamsUsable(msg, mp1, mp2, PointerScope{to, {}});
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -25,6 +37,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     q = FindQueue(w->queue);
     if (!q || q->destroying) return Fail(PMERR_INVALID_HMQ, FALSE);
   }
+  if (!PointersPostable(*q, msg, mp1, mp2)) return Fail(PMERR_INVALID_PARAMETERS, FALSE);
   if (!PostToQueue(*q, hwnd, msg, mp1, mp2)) return Fail(PMERR_QUEUE_FULL, FALSE);
   return TRUE;
 }
@@ -34,6 +47,7 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
   ArenaLock lock;
   QueueRecord* q = FindQueue(hmq);
   if (!q || q->destroying) return Fail(PMERR_INVALID_HMQ, FALSE);
+  if (!PointersPostable(*q, msg, mp1, mp2)) return Fail(PMERR_INVALID_PARAMETERS, FALSE);
   if (!PostToQueue(*q, NULLHANDLE, msg, mp1, mp2)) return Fail(PMERR_QUEUE_FULL, FALSE);
   return TRUE;
 }

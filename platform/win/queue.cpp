@@ -6,6 +6,7 @@
 #include "kernel/desktop.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
+#include "kernel/process_table.h"
 #include "win/core.h"
 #include "win/tree.h"
 
@@ -17,10 +18,14 @@ namespace pm::win {
 namespace {
 uint32_t SemBit(ULONG msg) {
   switch (msg) {
-    case WM_SEM1: return QS_SEM1;
-    case WM_SEM2: return QS_SEM2;
-    case WM_SEM3: return QS_SEM3;
-    default: return QS_SEM4;
+    case WM_SEM1:
+      return QS_SEM1;
+    case WM_SEM2:
+      return QS_SEM2;
+    case WM_SEM3:
+      return QS_SEM3;
+    default:
+      return QS_SEM4;
   }
 }
 }  // namespace
@@ -45,8 +50,9 @@ bool PostToQueue(QueueRecord& q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     // More windows with pending semaphore messages than slots: queue it as an ordinary post.
   }
   if (q.postedCount >= q.maxPosted) return false;
-  QMSG& m = q.posted[(q.postedHead + q.postedCount) % q.maxPosted];
-  m = QMSG{hwnd, msg, mp1, mp2, DesktopMilliseconds(), Root().pointer, 0};
+  PostedMessage& m = q.posted[(q.postedHead + q.postedCount) % q.maxPosted];
+  m.qmsg = QMSG{hwnd, msg, mp1, mp2, DesktopMilliseconds(), Root().pointer, 0};
+  m.fromProcessSlot = SelfSlot();
   ++q.postedCount;
   WakeQueue(q, QS_POSTMSG);
   return true;
@@ -56,8 +62,8 @@ void PurgeWindowMessages(QueueRecord& q, HWND hwnd) {
   PM_ASSERT_LOCKED();
   uint32_t kept = 0;
   for (uint32_t i = 0; i < q.postedCount; ++i) {
-    QMSG m = q.posted[(q.postedHead + i) % q.maxPosted];
-    if (m.hwnd == hwnd) continue;
+    PostedMessage m = q.posted[(q.postedHead + i) % q.maxPosted];
+    if (m.qmsg.hwnd == hwnd) continue;
     q.posted[(q.postedHead + kept) % q.maxPosted] = m;
     ++kept;
   }
@@ -71,10 +77,16 @@ void PurgeWindowMessages(QueueRecord& q, HWND hwnd) {
   if (q.hasInput && q.input.hwnd == hwnd) q.hasInput = 0;
 }
 
+void FreeSendRecord(SendRecord* rec) {
+  PM_ASSERT_LOCKED();
+  if (rec->marshal) ArenaFree(rec->marshal);
+  ArenaFree(rec);
+}
+
 void ReplySend(SendRecord* rec, MRESULT result) {
   PM_ASSERT_LOCKED();
   if (rec->state.load() == uint32_t(SendState::kAbandoned)) {
-    ArenaFree(rec);
+    FreeSendRecord(rec);
     return;
   }
   rec->result = result;
@@ -92,7 +104,7 @@ void FailPendingSends(QueueRecord& q) {
     SendRecord* next = rec->next;
     rec->next = nullptr;
     if (rec->state.load() == uint32_t(SendState::kAbandoned)) {
-      ArenaFree(rec);
+      FreeSendRecord(rec);
     } else {
       rec->result = nullptr;
       rec->state.store(uint32_t(SendState::kFailed));
@@ -149,7 +161,7 @@ HMQ WinCreateMsgQueue(HAB hab, LONG cmsg) {
   if (!a) return Fail(PMERR_INVALID_HAB, HMQ(0));
   if (CurrentQueue()) return Fail(PMERR_MSG_QUEUE_ALREADY_EXISTS, HMQ(0));
   uint32_t size = cmsg == 0 ? kDefaultQueueSize : uint32_t(cmsg);
-  auto* ring = static_cast<QMSG*>(ArenaAlloc(sizeof(QMSG) * size));
+  auto* ring = static_cast<PostedMessage*>(ArenaAlloc(sizeof(PostedMessage) * size));
   if (!ring) return Fail(PMERR_NO_SPACE, HMQ(0));
   HMQ hmq = Root().queues.Allocate();
   if (!hmq) {

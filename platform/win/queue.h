@@ -16,6 +16,9 @@ void PurgeWindowMessages(QueueRecord& q, HWND hwnd);
 // Answers every send waiting in the queue with 0 and wakes its sender. Lock held.
 void FailPendingSends(QueueRecord& q);
 
+// Frees a send record with the arena copy of its records. Lock held.
+void FreeSendRecord(SendRecord* rec);
+
 // Completes a send: stores the result and wakes the sender, or frees the record when the sender
 // is gone. Lock held.
 void ReplySend(SendRecord* rec, MRESULT result);

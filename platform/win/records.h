@@ -54,6 +54,19 @@ struct SendRecord {
   std::atomic<uint32_t> state;
   MRESULT result;
   std::atomic<uint32_t> done;  // futex word of a sender without a queue
+  // The arena copy of the records the message points to, made by the platform for a receiver in
+  // another process. It lives as long as the send record, so that a receiver still reading it
+  // after its sender gave up reads what was sent.
+  void* marshal;
+  uint64_t cbMarshal;
+  uint32_t refused;  // the receiver refused a pointer parameter it may not use
+};
+
+// A posted message and the process that posted it: pointers in a message of another process
+// are checked when the receiver takes it.
+struct PostedMessage {
+  QMSG qmsg;
+  uint32_t fromProcessSlot;
 };
 
 // A pending WM_SEMn: one per (window, n); posting again ORs the first parameter in.
@@ -81,7 +94,7 @@ struct QueueRecord {
   ThreadId thread;
   HAB hab;
   uint32_t maxPosted;
-  QMSG* posted;  // ring of maxPosted messages in the arena
+  PostedMessage* posted;  // ring of maxPosted messages in the arena
   uint32_t postedHead;
   uint32_t postedCount;
   PendingSem sems[kMaxPendingSems];

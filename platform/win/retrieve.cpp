@@ -6,6 +6,7 @@
 #include "kernel/desktop.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
+#include "kernel/process_table.h"
 #include "win/core.h"
 #include "win/queue.h"
 #include "win/send.h"
@@ -56,17 +57,32 @@ bool TakeSem(QueueRecord& q, ULONG msg, const Filter& f, bool remove, QMSG* out)
   return false;
 }
 
-bool TakePosted(QueueRecord& q, const Filter& f, bool remove, QMSG* out) {
-  for (uint32_t i = 0; i < q.postedCount; ++i) {
-    QMSG& m = q.posted[(q.postedHead + i) % q.maxPosted];
-    if (!f.Matches(m.hwnd, m.msg)) continue;
-    *out = m;
-    if (remove) {
-      for (uint32_t j = i; j > 0; --j)
-        q.posted[(q.postedHead + j) % q.maxPosted] = q.posted[(q.postedHead + j - 1) % q.maxPosted];
-      q.postedHead = (q.postedHead + 1) % q.maxPosted;
-      --q.postedCount;
+void RemovePosted(QueueRecord& q, uint32_t i) {
+  for (uint32_t j = i; j > 0; --j)
+    q.posted[(q.postedHead + j) % q.maxPosted] = q.posted[(q.postedHead + j - 1) % q.maxPosted];
+  q.postedHead = (q.postedHead + 1) % q.maxPosted;
+  --q.postedCount;
+}
+
+// *foreign tells whether another process posted the message. One whose pointers reach what this
+// process does not share (any more) is dropped: its poster was told when it posted, or gave the
+// memory up since.
+bool TakePosted(QueueRecord& q, const Filter& f, bool remove, QMSG* out, bool* foreign) {
+  for (uint32_t i = 0; i < q.postedCount;) {
+    const PostedMessage& m = q.posted[(q.postedHead + i) % q.maxPosted];
+    if (!f.Matches(m.qmsg.hwnd, m.qmsg.msg)) {
+      ++i;
+      continue;
     }
+    bool fromOther = m.fromProcessSlot != SelfSlot();
+    if (fromOther &&
+        !PointerParamsUsable(m.qmsg.msg, m.qmsg.mp1, m.qmsg.mp2, PointerScope{SelfSlot(), {}})) {
+      RemovePosted(q, i);
+      continue;
+    }
+    *out = m.qmsg;
+    *foreign = fromOther;
+    if (remove) RemovePosted(q, i);
     return true;
   }
   return false;
@@ -133,10 +149,10 @@ Deadline NextTimerDeadline(const QueueRecord& q, const Filter& f) {
 enum class Next { kMessage, kSend, kNothing, kNoQueue };
 
 Next FindNext(QueueRecord* q, HMQ hmq, const Filter& f, bool remove, QMSG* out, SendRecord** send,
-              bool* inputTaken) {
+              bool* inputTaken, bool* foreign) {
   if (!q) return Next::kNoQueue;
   if ((*send = TakePendingSend(*q))) return Next::kSend;
-  if (TakeSem(*q, WM_SEM1, f, remove, out) || TakePosted(*q, f, remove, out) ||
+  if (TakeSem(*q, WM_SEM1, f, remove, out) || TakePosted(*q, f, remove, out, foreign) ||
       TakeInput(*q, f, remove, out, inputTaken) || TakeSem(*q, WM_SEM2, f, remove, out) ||
       TakePaint(*q, hmq, f, out) || TakeSem(*q, WM_SEM3, f, remove, out) ||
       TakeTimer(*q, f, remove, out) || TakeSem(*q, WM_SEM4, f, remove, out))
@@ -161,12 +177,14 @@ bool ValidRetrieval(HAB hab, HWND hwndFilter) {
 // are bad, there is no queue or, for a peek, no message.
 bool Retrieve(HAB hab, PQMSG pqmsg, Filter f, ULONG fl, bool wait, bool* quit) {
   HMQ hmq = Self().hmq;
+  Self().tookForeignPost = false;
   bool remove = fl & PM_REMOVE;
   bool checked = false;
   for (;;) {
     QMSG m{};
     SendRecord* send = nullptr;
     bool inputTaken = false;
+    bool foreign = false;
     Next next;
     const std::atomic<uint32_t>* word = nullptr;
     uint32_t seen = 0;
@@ -187,7 +205,7 @@ bool Retrieve(HAB hab, PQMSG pqmsg, Filter f, ULONG fl, bool wait, bool* quit) {
       QueueRecord* q = CurrentQueue();
       // Nobody waits on the queue while its thread is in here; posters need not wake it.
       if (q) q->waitMask = 0;
-      next = FindNext(q, hmq, f, remove, &m, &send, &inputTaken);
+      next = FindNext(q, hmq, f, remove, &m, &send, &inputTaken, &foreign);
       if (next == Next::kMessage) {
         q->lastMsgTime = m.time;
         q->lastMsgPos = m.ptl;
@@ -218,8 +236,15 @@ bool Retrieve(HAB hab, PQMSG pqmsg, Filter f, ULONG fl, bool wait, bool* quit) {
         if (runner(hab, &m, fl)) continue;  // a hook consumed it
     *pqmsg = m;
     *quit = m.msg == WM_QUIT;
+    ThreadState& self = Self();
+    self.tookForeignPost = foreign;
+    if (foreign) self.foreignPost = m;
     return true;
   }
+}
+
+bool SameMessage(const QMSG& a, const QMSG& b) {
+  return a.hwnd == b.hwnd && a.msg == b.msg && a.mp1 == b.mp1 && a.mp2 == b.mp2;
 }
 
 }  // namespace
@@ -268,6 +293,11 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
   if (!Ready()) return nullptr;
   if (!pqmsg) return Fail(PMERR_INVALID_PARAMETERS, MRESULT(nullptr));
   if (!pqmsg->hwnd) return nullptr;
+  ThreadState& self = Self();
+  if (self.tookForeignPost && SameMessage(self.foreignPost, *pqmsg)) {
+    self.tookForeignPost = false;
+    self.nextCallForeign = true;
+  }
   return CallWindowProc(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
 }
 

@@ -2,6 +2,8 @@
 // the owner thread while the sender waits for the reply and handles what is sent to it.
 #include "win/send.h"
 
+#include <pm/pmemu.h>
+
 #include "kernel/desktop.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
@@ -30,6 +32,8 @@ void ProcessSend(SendRecord* rec) {
   MPARAM mp1, mp2;
   bool foreign;
   bool windowAlive;
+  bool refused = false;
+  ArenaRange marshal;
   {
     ArenaLock lock;
     hwnd = rec->hwnd;
@@ -37,16 +41,23 @@ void ProcessSend(SendRecord* rec) {
     mp1 = rec->mp1;
     mp2 = rec->mp2;
     foreign = rec->fromProcessSlot != SelfSlot();
+    if (rec->marshal) {
+      marshal.begin = reinterpret_cast<uintptr_t>(rec->marshal);
+      marshal.end = marshal.begin + rec->cbMarshal;
+    }
     WindowRecord* w = FindWindow(hwnd);
     windowAlive = w && OwnedByCaller(*w);
+    // Pointers of another process reach only what this process shares with others.
+    refused = foreign && !PointerParamsUsable(msg, mp1, mp2, PointerScope{SelfSlot(), marshal});
   }
-  MRESULT result = nullptr;
+  MRESULT result = refused ? RefusalAnswer(msg) : nullptr;
   // A message for a window destroyed since it was sent is answered with 0; calling would only
   // leave an error behind on this thread, which did nothing wrong.
-  if (windowAlive) {
+  if (windowAlive && !refused) {
     ThreadState& self = Self();
     ++self.sendDepth;
     self.nextCallForeign = foreign;
+    self.nextCallMarshal = marshal;
     result = CallWindowProc(hwnd, msg, mp1, mp2);
     --Self().sendDepth;
   }
@@ -65,11 +76,16 @@ void ProcessSend(SendRecord* rec) {
   *link = rec->next;
   if (q->sendTail == rec) q->sendTail = prev;
   rec->next = nullptr;
+  rec->refused = refused;
   ReplySend(rec, result);
 }
 
-SendTimeout::SendTimeout(uint32_t ms) : previous_(Self().sendTimeoutMs) { Self().sendTimeoutMs = ms; }
-SendTimeout::~SendTimeout() { Self().sendTimeoutMs = previous_; }
+SendTimeout::SendTimeout(uint32_t ms) : previous_(Self().sendTimeoutMs) {
+  Self().sendTimeoutMs = ms;
+}
+SendTimeout::~SendTimeout() {
+  Self().sendTimeoutMs = previous_;
+}
 
 void AbandonSend(SendRecord* rec) {
   PM_ASSERT_LOCKED();
@@ -81,7 +97,7 @@ void AbandonSend(SendRecord* rec) {
         if (at != rec) continue;
         (prev ? prev->next : q->sendHead) = at->next;
         if (q->sendTail == at) q->sendTail = prev;
-        ArenaFree(rec);
+        FreeSendRecord(rec);
         return;
       }
     }
@@ -91,7 +107,14 @@ void AbandonSend(SendRecord* rec) {
 }
 
 MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  bool back;
+  return SendMessage(hwnd, msg, mp1, mp2, nullptr, 0, &back);
+}
+
+MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, void* marshal, size_t cbMarshal,
+                    bool* marshalBack) {
   PM_ASSERT_UNLOCKED();
+  *marshalBack = true;
   SendRecord* rec = nullptr;
   bool direct = false;
   {
@@ -118,6 +141,8 @@ MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       rec->fromQueue = mine ? Self().hmq : 0;
       rec->toQueue = w->queue;
       rec->fromProcessSlot = SelfSlot();
+      rec->marshal = marshal;
+      rec->cbMarshal = cbMarshal;
       rec->state.store(uint32_t(SendState::kPending));
       if (target->sendTail)
         target->sendTail->next = rec;
@@ -130,7 +155,8 @@ MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (direct) return CallWindowProc(hwnd, msg, mp1, mp2);
 
   uint32_t timeoutMs = Self().sendTimeoutMs;
-  Deadline deadline = timeoutMs ? Deadline::In(std::chrono::milliseconds(timeoutMs)) : Deadline::Never();
+  Deadline deadline =
+      timeoutMs ? Deadline::In(std::chrono::milliseconds(timeoutMs)) : Deadline::Never();
   for (;;) {
     SendRecord* incoming = nullptr;
     const std::atomic<uint32_t>* word;
@@ -140,7 +166,11 @@ MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       auto state = SendState(rec->state.load());
       if (state == SendState::kReplied || state == SendState::kFailed) {
         MRESULT result = rec->result;
-        ArenaFree(rec);
+        bool refused = rec->refused;
+        // The copy of the records is the caller's again, to read the answer from.
+        rec->marshal = nullptr;
+        FreeSendRecord(rec);
+        if (refused) SetError(PMERR_INVALID_PARAMETERS);
         return result;
       }
       QueueRecord* mine = CurrentQueue();
@@ -166,6 +196,8 @@ MRESULT SendMessage(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       ArenaLock lock;
       auto state = SendState(rec->state.load());
       if (state == SendState::kReplied || state == SendState::kFailed) continue;
+      // The copy of the records goes with the record: its receiver may be reading it still.
+      *marshalBack = false;
       AbandonSend(rec);
       return ended ? nullptr : Fail(PMERR_SEND_TIMEOUT, MRESULT(nullptr));
     }
@@ -179,6 +211,13 @@ extern "C" {
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (!Ready()) return nullptr;
   return SendMessage(hwnd, msg, mp1, mp2);
+}
+
+ULONG EmuSetSendTimeout(ULONG ulMs) {
+  ThreadState& self = Self();
+  ULONG previous = self.sendTimeoutMs;
+  self.sendTimeoutMs = ulMs;
+  return previous;
 }
 
 BOOL WinInSendMsg(HAB hab) {

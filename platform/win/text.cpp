@@ -1,5 +1,6 @@
 #include "win/text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -30,13 +31,19 @@ bool StoreText(WindowRecord& w, const char* text) {
 }
 
 MRESULT DefaultWindowParams(HWND hwnd, ULONG msg, WNDPARAMS* wp) {
-  if (!ParamPointerUsable(wp, sizeof(WNDPARAMS))) return MRFROMLONG(FALSE);
+  if (!wp) return MRFROMLONG(FALSE);
+  // A record of another process may change while it is read: its text pointer and size are
+  // read once, and the text is used within what the pointer may reach.
+  ULONG status = wp->fsStatus;
+  char* p = wp->pszText;
+  ULONG cch = wp->cchText;
+  size_t room = ParamRoom(p);
   if (msg == WM_SETWINDOWPARAMS) {
-    if (!(wp->fsStatus & WPM_TEXT)) return MRFROMLONG(TRUE);
+    if (!(status & WPM_TEXT)) return MRFROMLONG(TRUE);
     std::string text;
-    if (wp->pszText) {
-      if (!ParamPointerUsable(wp->pszText, wp->cchText)) return MRFROMLONG(FALSE);
-      text.assign(wp->pszText, strnlen(wp->pszText, wp->cchText));
+    if (p) {
+      if (room == 0) return MRFROMLONG(FALSE);
+      text.assign(p, strnlen(p, std::min<size_t>(cch, room)));
     }
     ArenaLock lock;
     WindowRecord* w = FindWindow(hwnd);
@@ -44,24 +51,22 @@ MRESULT DefaultWindowParams(HWND hwnd, ULONG msg, WNDPARAMS* wp) {
     return MRFROMLONG(TRUE);
   }
   // WM_QUERYWINDOWPARAMS
-  if (wp->fsStatus & WPM_TEXT && wp->pszText && !ParamPointerUsable(wp->pszText, wp->cchText))
-    return MRFROMLONG(FALSE);
   ArenaLock lock;
   WindowRecord* w = FindWindow(hwnd);
   if (!w) return MRFROMLONG(FALSE);
-  if (wp->fsStatus & WPM_CCHTEXT) wp->cchText = w->cchText;
-  if (wp->fsStatus & WPM_TEXT) {
-    ULONG room = wp->cchText;
+  if (status & WPM_TEXT && p && cch > room) return MRFROMLONG(FALSE);
+  if (status & WPM_CCHTEXT) wp->cchText = w->cchText;
+  if (status & WPM_TEXT) {
     ULONG n = 0;
-    if (wp->pszText && room) {
-      n = w->cchText < room - 1 ? w->cchText : room - 1;
-      if (n) std::memcpy(wp->pszText, w->text, n);
-      wp->pszText[n] = 0;
+    if (p && cch) {
+      n = w->cchText < cch - 1 ? w->cchText : cch - 1;
+      if (n) std::memcpy(p, w->text, n);
+      p[n] = 0;
     }
     wp->cchText = n;
   }
-  if (wp->fsStatus & WPM_CBCTLDATA) wp->cbCtlData = 0;
-  if (wp->fsStatus & WPM_CBPRESPARAMS) wp->cbPresParams = 0;
+  if (status & WPM_CBCTLDATA) wp->cbCtlData = 0;
+  if (status & WPM_CBPRESPARAMS) wp->cbPresParams = 0;
   return MRFROMLONG(TRUE);
 }
 

@@ -26,6 +26,10 @@ PM_CHILD_COMMAND(lb_foreign) {
   PVOID shared = nullptr;
   if (DosAllocSharedMem(&shared, nullptr, 4096, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE))
     return 12;
+  PID owner = 0;
+  if (!WinQueryWindowProcess(lb, &owner, nullptr) ||
+      DosGiveSharedMem(shared, owner, PAG_READ | PAG_WRITE))
+    return 12;
   char* text = static_cast<char*>(shared);
   if (LONG(LONGFROMMR(WinSendMsg(lb, LM_QUERYITEMTEXT, MPFROM2SHORT(0, 64), MPFROMP(text)))) !=
       LONG(expected.size()))

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,14 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return MRFROMLONG(ULONG(SHORT1FROMMP(mp1)) + SHORT2FROMMP(mp1) + LONGFROMMP(mp2));
   if (msg == kHang)
     for (;;) pause();
+  if (msg == kHold && gLog) {
+    // Bounded, so that a failing test cannot leave it stuck.
+    gLog->holding.store(1);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (gLog->hold.load() && std::chrono::steady_clock::now() < until) DosSleep(2);
+    gLog->holding.store(0);
+    return nullptr;
+  }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 

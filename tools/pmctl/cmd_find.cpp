@@ -46,7 +46,10 @@ int RunWaitWindow(Args& args, Context& context) {
   auto deadline = std::chrono::steady_clock::now() +
                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                       std::chrono::duration<double>(timeout));
+  context.Join();
   for (;;) {
+    std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
+    context.LimitAnswerTime(left.count());
     std::vector<HWND> found = FindWindows(context, query, 1);
     context.CheckDesktop();
     if (!gone && !found.empty()) {
@@ -70,7 +73,8 @@ std::string FindHelp() {
              "order of pmctl windows.\n"
              "  --first          print the first match only\n") +
          kWindowQueryHelp +
-         "At least one of --title, --class, --id and --pid is needed.\n"
+         "At least one of --title, --class, --id and --pid is needed. A window whose thread\n"
+         "does not answer for its text within the answer time has no title that matches.\n"
          "\n"
          "Exit codes: 0 found; 1 no window matches, or the parent does not exist.";
 }
@@ -82,7 +86,9 @@ std::string WaitHelp() {
              "  --timeout S      give up after S seconds (default 10; 0 looks once)\n"
              "  --gone           wait instead until no window matches, and print nothing\n") +
          kWindowQueryHelp +
-         "At least one of --title, --class, --id and --pid is needed.\n"
+         "At least one of --title, --class, --id and --pid is needed. A window whose thread\n"
+         "does not answer for its text has no title that matches; asking it never takes\n"
+         "longer than the time left.\n"
          "\n"
          "Exit codes: 0 found (or gone); 1 timed out; 3 the desktop ended meanwhile.";
 }

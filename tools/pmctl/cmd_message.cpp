@@ -36,10 +36,17 @@ int RunSend(Args& args, Context& context) {
   char what[64];
   std::snprintf(what, sizeof what, "sending message 0x%04lX to window ",
                 static_cast<unsigned long>(m.msg));
-  context.Expect(what + HandleText(hwnd));
+  context.ExpectAnswer(what + HandleText(hwnd));
+  WinGetLastError(hab);
   MRESULT result = WinSendMsg(hwnd, m.msg, m.mp1, m.mp2);
   context.Answered();
   context.CheckDesktop();
+  if (ERRORIDERROR(WinGetLastError(hab)) == PMERR_SEND_TIMEOUT) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", context.answerSeconds());
+    throw Failure(kNotFound, std::string("no answer within ") + seconds + " s while " + what +
+                                 HandleText(hwnd));
+  }
   std::printf("0x%08llX\n", static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(result)));
   return kOk;
 }

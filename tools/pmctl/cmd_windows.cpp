@@ -12,15 +12,19 @@ namespace pmctl {
 
 namespace {
 
+// In the place of the text of a window whose thread does not answer.
+constexpr const char* kUnreadable = "<unreadable>";
+
 void PrintWindow(Context& context, HWND hwnd, int level) {
   WindowInfo w;
   if (!QueryWindowInfo(hwnd, &w)) return;
-  std::string text = QueryText(context, hwnd);
-  std::printf("%*s%s %s 0x%04X %ld %ld %ld %ld %s %lu %lu \"%s\"\n", level * 2, "",
+  std::optional<std::string> text = QueryText(context, hwnd);
+  std::string shown = text ? "\"" + CEscape(*text) + "\"" : kUnreadable;
+  std::printf("%*s%s %s 0x%04X %ld %ld %ld %ld %s %lu %lu %s\n", level * 2, "",
               HandleText(hwnd).c_str(), CEscape(w.className, true).c_str(), unsigned(w.id),
               long(w.origin.x), long(w.origin.y), long(w.cx), long(w.cy),
               HandleText(w.owner).c_str(), static_cast<unsigned long>(w.pid),
-              static_cast<unsigned long>(w.tid), CEscape(text).c_str());
+              static_cast<unsigned long>(w.tid), shown.c_str());
 }
 
 int RunWindows(Args& args, Context& context) {
@@ -69,10 +73,12 @@ const Command kWindowsCommand{
     "  PID TID  the process and thread of the window (thread 1 is a process's main thread)\n"
     "  \"TEXT\"   the window's text in double quotes, escaped as in C: \\\" \\\\ \\n \\r \\t,\n"
     "           and \\xNN with exactly two hexadecimal digits for any other byte below 0x20\n"
-    "           or from 0x7F on (texts are in the desktop's code page)\n"
+    "           or from 0x7F on (texts are in the desktop's code page); <unreadable>\n"
+    "           without quotes when the window's thread did not answer within the\n"
+    "           answer time (pmctl says so on standard error and lists on)\n"
     "For example  pmctl windows | awk '$2 == \"#1\" {print $1}'  prints the frames.\n"
     "\n"
-    "Exit codes: 0 listed; 1 the root window does not exist or a program did not answer.",
+    "Exit codes: 0 listed; 1 the root window does not exist.",
     RunWindows,
 };
 

@@ -2,12 +2,21 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "pmctl.h"
 
 namespace pmctl {
+
+namespace {
+
+// How much longer than the answer time the watchdog gives a send that gives up by itself.
+constexpr double kWatchdogMargin = 2;
+
+}  // namespace
 
 Watchdog::Watchdog(std::string command)
     : command_(std::move(command)), thread_([this] { Main(); }) {}
@@ -112,6 +121,7 @@ HAB Context::Join() {
   hmq_ = hab_ ? WinCreateMsgQueue(hab_, 0) : NULLHANDLE;
   if (!hmq_) throw Failure(kNoDesktop, "cannot open a message queue on desktop '" + name + "'");
   watchdog_ = std::make_unique<Watchdog>(command_);
+  EmuSetSendTimeout(ULONG(std::ceil(answerSeconds_ * 1000)));
   return hab_;
 }
 
@@ -119,8 +129,35 @@ void Context::Expect(const std::string& activity) {
   if (watchdog_) watchdog_->Arm(activity, answerSeconds_);
 }
 
+void Context::ExpectAnswer(const std::string& activity) {
+  if (watchdog_) watchdog_->Arm(activity, answerSeconds_ + kWatchdogMargin);
+}
+
 void Context::Answered() {
   if (watchdog_) watchdog_->Disarm();
+}
+
+void Context::LimitAnswerTime(double seconds) {
+  double limit = std::clamp(seconds, 0.001, answerSeconds_);
+  if (joined_) EmuSetSendTimeout(ULONG(std::ceil(limit * 1000)));
+}
+
+void Context::NoteUnanswered(PID pid, TID tid, HWND hwnd) {
+  unanswered_.insert({pid, tid});
+  if (!reported_.insert({pid, tid}).second) return;
+  std::fprintf(stderr,
+               "pmctl: %s: thread %lu of process %lu did not answer within %g s (window %s); the "
+               "texts of its windows are unreadable\n",
+               command_.c_str(), static_cast<unsigned long>(tid), static_cast<unsigned long>(pid),
+               answerSeconds_, HandleText(hwnd).c_str());
+}
+
+bool Context::Unanswered(PID pid, TID tid) const {
+  return unanswered_.count({pid, tid}) != 0;
+}
+
+void Context::ForgetUnanswered() {
+  unanswered_.clear();
 }
 
 void Context::WaitInputIdle() {

@@ -1,6 +1,7 @@
 // The desktop a pmctl command works on, joined when the command first needs it, and the time
 // within which the programs of the desktop must answer. A program that hangs must not hang the
-// script that drives it, so every call that waits for another program runs under a watchdog.
+// script that drives it: a message sent to another program gives up after the answer time, and
+// every call that waits for another program runs under a watchdog besides.
 #pragma once
 
 #include <pm/pm.h>
@@ -10,8 +11,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace pmctl {
 
@@ -53,8 +56,21 @@ class Context {
   // Says what the tool waits for next: a window's text, the answer to a message, the
   // clipboard. Without an answer within the answer time the tool ends with kNotFound.
   void Expect(const std::string& activity);
+  // The same for a message sent to another program, which gives up by itself after the answer
+  // time; the watchdog is only a backstop.
+  void ExpectAnswer(const std::string& activity);
   // The last thing expected has come.
   void Answered();
+
+  // Sends wait at most `seconds` (never longer than the answer time), for a command that must
+  // end by a deadline of its own.
+  void LimitAnswerTime(double seconds);
+
+  // The threads that did not answer a message in time: their other windows are not asked again
+  // until ForgetUnanswered, and each is told about once on standard error.
+  void NoteUnanswered(PID pid, TID tid, HWND hwnd);
+  bool Unanswered(PID pid, TID tid) const;
+  void ForgetUnanswered();
 
   // Waits until every injected input event has been routed and taken by its thread.
   // Throws Failure(kNotFound) when that takes longer than the answer time.
@@ -73,6 +89,8 @@ class Context {
   HMQ hmq_ = NULLHANDLE;
   bool joined_ = false;
   std::unique_ptr<Watchdog> watchdog_;
+  std::set<std::pair<PID, TID>> unanswered_;
+  std::set<std::pair<PID, TID>> reported_;
 };
 
 // "0x" and eight upper-case hexadecimal digits, as the debugger shows handles.

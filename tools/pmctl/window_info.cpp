@@ -56,15 +56,29 @@ bool QueryWindowInfo(HWND hwnd, WindowInfo* info) {
   return true;
 }
 
-std::string QueryText(Context& context, HWND hwnd) {
-  context.Expect("reading the text of window " + HandleText(hwnd));
+std::optional<std::string> QueryText(Context& context, HWND hwnd) {
+  HAB hab = context.Join();
+  PID pid = 0;
+  TID tid = 0;
+  WinQueryWindowProcess(hwnd, &pid, &tid);
+  if (context.Unanswered(pid, tid)) return std::nullopt;
+  auto timedOut = [hab] { return ERRORIDERROR(WinGetLastError(hab)) == PMERR_SEND_TIMEOUT; };
+  WinGetLastError(hab);
+  context.ExpectAnswer("reading the text of window " + HandleText(hwnd));
   // A class that keeps its own text may not tell its length, so the buffer has a floor.
   LONG length = WinQueryWindowTextLength(hwnd);
-  std::string text(size_t(std::clamp<LONG>(length + 1, 1024, kMaxText + 1)), '\0');
-  LONG n = WinQueryWindowText(hwnd, LONG(text.size()), text.data());
-  text.resize(size_t(std::clamp<LONG>(n, 0, LONG(text.size()) - 1)));
+  bool unanswered = timedOut();
+  std::string text;
+  if (!unanswered) {
+    text.assign(size_t(std::clamp<LONG>(length + 1, 1024, kMaxText + 1)), '\0');
+    LONG n = WinQueryWindowText(hwnd, LONG(text.size()), text.data());
+    text.resize(size_t(std::clamp<LONG>(n, 0, LONG(text.size()) - 1)));
+    unanswered = timedOut();
+  }
   context.Answered();
-  return text;
+  if (!unanswered) return text;
+  context.NoteUnanswered(pid, tid, hwnd);
+  return std::nullopt;
 }
 
 HWND DesktopWindow(HAB hab) {

@@ -5,6 +5,7 @@
 #include <pm/pm.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace pmctl {
@@ -26,9 +27,10 @@ struct WindowInfo {
 // window no longer exists.
 bool QueryWindowInfo(HWND hwnd, WindowInfo* info);
 
-// The window's text. Windows of classes that keep their own text are asked for it with a
-// message, under the context's watchdog.
-std::string QueryText(Context& context, HWND hwnd);
+// The window's text, or nullopt when it is unreadable: its thread did not answer within the
+// answer time, now or earlier in the walk (the context remembers it). Windows of classes that
+// keep their own text are asked for it with a message.
+std::optional<std::string> QueryText(Context& context, HWND hwnd);
 
 // The real handles of the desktop and object windows (not the pseudo-handles 1 and 2), and a
 // handle given on a command line with those pseudo-handles resolved.

@@ -53,9 +53,10 @@ bool Matches(Context& context, const WindowQuery& query, HWND hwnd) {
   if (query.id && info.id != *query.id) return false;
   if (query.pid && info.pid != *query.pid) return false;
   if (query.visibleOnly && !WinIsWindowVisible(hwnd)) return false;
-  if (query.title && !BeginsWith(QueryText(context, hwnd), *query.title, query.ignoreCase))
-    return false;
-  return true;
+  if (!query.title) return true;
+  // A window whose text cannot be read does not have the title asked for, as far as anyone knows.
+  std::optional<std::string> text = QueryText(context, hwnd);
+  return text && BeginsWith(*text, *query.title, query.ignoreCase);
 }
 
 }  // namespace
@@ -104,6 +105,7 @@ std::vector<HWND> FindWindows(Context& context, const WindowQuery& query, size_t
   HAB hab = context.Join();
   HWND root = query.parent ? ResolveHandle(hab, *query.parent) : DesktopWindow(hab);
   RequireWindow(root);
+  context.ForgetUnanswered();
   std::vector<HWND> found;
   WalkDescendants(root, -1, [&](HWND hwnd, int) {
     if (Matches(context, query, hwnd)) found.push_back(hwnd);

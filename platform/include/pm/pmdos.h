@@ -63,7 +63,7 @@ APIRET APIENTRY DosCreateThread(PTID ptid, PFNTHREAD pfn, ULONG_PTR param, ULONG
 APIRET APIENTRY DosResumeThread(TID tid);
 APIRET APIENTRY DosWaitThread(PTID ptid, ULONG option);
 APIRET APIENTRY DosSleep(ULONG msec);
-int _beginthread(void (*start)(void *), void *stack, unsigned stackSize, void *arg);
+int _beginthread(void (*start)(void*), void* stack, unsigned stackSize, void* arg);
 
 /* ---- Processes ---- */
 #define EXEC_SYNC 0
@@ -139,17 +139,19 @@ APIRET APIENTRY DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ 
                            PRESULTCODES pRes, PCSZ pName);
 APIRET APIENTRY DosKillProcess(ULONG action, PID pid);
 APIRET APIENTRY DosWaitChild(ULONG action, ULONG option, PRESULTCODES pres, PPID ppid, PID pid);
-APIRET APIENTRY DosGetInfoBlocks(PTIB *pptib, PPIB *pppib);
+APIRET APIENTRY DosGetInfoBlocks(PTIB* pptib, PPIB* pppib);
 VOID APIENTRY DosExit(ULONG action, ULONG result);
 APIRET APIENTRY DosExitList(ULONG ordercode, PFNEXITLIST pfn);
-APIRET APIENTRY DosScanEnv(PCSZ pszName, PCSZ *ppszValue);
+APIRET APIENTRY DosScanEnv(PCSZ pszName, PCSZ* ppszValue);
 
 /* ---- Modules ---- */
 
 APIRET APIENTRY DosQueryModuleHandle(PCSZ pszModname, PHMODULE phmod);
 APIRET APIENTRY DosQueryModuleName(HMODULE hmod, ULONG cbName, PCHAR pch);
+/* ERROR_TIMEOUT when the desktop's loader stayed busy for two seconds: another process's
+ * initialisation or termination routine ran that long. */
 APIRET APIENTRY DosLoadModule(PSZ pszName, ULONG cbName, PCSZ pszModname, PHMODULE phmod);
-APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN *ppfn);
+APIRET APIENTRY DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN* ppfn);
 APIRET APIENTRY DosFreeModule(HMODULE hmod);
 
 /* ---- Files and directories ---- */

@@ -11,10 +11,10 @@ PM_EXTERN_C_BEGIN
 
 /* ---- Desktops ---- */
 typedef struct _EMUDESKTOPOPTIONS {
-  ULONG cb;        /* sizeof(EMUDESKTOPOPTIONS) */
-  PCSZ pszName;    /* NULL: a generated name */
-  LONG cxScreen;   /* 0: 1024 */
-  LONG cyScreen;   /* 0: 768 */
+  ULONG cb;         /* sizeof(EMUDESKTOPOPTIONS) */
+  PCSZ pszName;     /* NULL: a generated name */
+  LONG cxScreen;    /* 0: 1024 */
+  LONG cyScreen;    /* 0: 768 */
   ULONG cMegabytes; /* size of the arena; 0: the default */
   PCSZ pszDisplay;  /* "none" (NULL), "x11", or "auto": x11 when DISPLAY is set */
 } EMUDESKTOPOPTIONS, *PEMUDESKTOPOPTIONS;
@@ -23,7 +23,7 @@ typedef struct _EMUDESKTOPOPTIONS {
 
 /* Creates a desktop hosted by the calling process and joins it; its name goes to PM_DESKTOP so
  * that the processes started from here join it too. */
-APIRET APIENTRY EmuCreateDesktop(const EMUDESKTOPOPTIONS *pOptions);
+APIRET APIENTRY EmuCreateDesktop(const EMUDESKTOPOPTIONS* pOptions);
 APIRET APIENTRY EmuJoinDesktop(PCSZ pszName);
 /* Leaves the desktop; called by the host, it ends the desktop as EmuEndDesktop does. */
 APIRET APIENTRY EmuLeaveDesktop(void);
@@ -36,7 +36,14 @@ APIRET APIENTRY EmuQueryDesktopName(PSZ pszName, ULONG cbName);
 APIRET APIENTRY EmuRequestDesktopEnd(void);
 BOOL APIENTRY EmuQueryDesktopEnded(void);
 /* Processes of the desktop, their pids into aPids; *pcPids receives how many there are. */
-APIRET APIENTRY EmuQueryDesktopProcesses(PID *aPids, ULONG cMax, PULONG pcPids);
+APIRET APIENTRY EmuQueryDesktopProcesses(PID* aPids, ULONG cMax, PULONG pcPids);
+
+/* ---- Messages ----
+ * A send from the calling thread to a window of another thread gives up after ulMs (0: it waits
+ * for ever, as OS/2 does) and answers 0 with PMERR_SEND_TIMEOUT; the receiver still processes
+ * the message. For tools that must not hang with a program that does not answer. Returns the
+ * time in force before. */
+ULONG APIENTRY EmuSetSendTimeout(ULONG ulMs);
 
 /* ---- Beep log: every DosBeep and WinAlarm of the desktop, in order ---- */
 typedef struct _EMUBEEP {
@@ -58,22 +65,22 @@ APIRET APIENTRY EmuQueryBeepLog(ULONG ulAfterSeq, PEMUBEEP aBeeps, ULONG cMax, P
 APIRET APIENTRY EmuHostPath(PCSZ pszOs2Path, PSZ pszHost, ULONG cbHost);
 APIRET APIENTRY EmuOs2Path(PCSZ pszHostPath, PSZ pszOs2, ULONG cbOs2);
 /* fopen of an OS/2 path. */
-FILE *EmuFopen(PCSZ pszOs2Path, PCSZ pszMode);
+FILE* EmuFopen(PCSZ pszOs2Path, PCSZ pszMode);
 
 /* ---- Modules ----
  * A shared library of ours declares its initialisation and termination routine with
  * EMU_MODULE_INITTERM(fn). The routine is called with flag 0 when the first process of the
  * desktop loads the library and with flag 1 when the last one frees it. */
 typedef ULONG (*PFNINITTERM)(HMODULE hmod, ULONG flag);
-void EmuModuleAttach(PFNINITTERM pfnInitTerm, const void *pAnchor);
-void EmuModuleDetach(const void *pAnchor);
+void EmuModuleAttach(PFNINITTERM pfnInitTerm, const void* pAnchor);
+void EmuModuleDetach(const void* pAnchor);
 
-#define EMU_MODULE_INITTERM(fn)                                                         \
-  __attribute__((constructor)) static void EmuModuleCtor_##fn(void) {                   \
-    EmuModuleAttach((fn), (const void *)&EmuModuleCtor_##fn);                           \
-  }                                                                                     \
-  __attribute__((destructor)) static void EmuModuleDtor_##fn(void) {                    \
-    EmuModuleDetach((const void *)&EmuModuleCtor_##fn);                                 \
+#define EMU_MODULE_INITTERM(fn)                                       \
+  __attribute__((constructor)) static void EmuModuleCtor_##fn(void) { \
+    EmuModuleAttach((fn), (const void*)&EmuModuleCtor_##fn);          \
+  }                                                                   \
+  __attribute__((destructor)) static void EmuModuleDtor_##fn(void) {  \
+    EmuModuleDetach((const void*)&EmuModuleCtor_##fn);                \
   }
 
 /* ---- Display, snapshots and pointer images ----

@@ -236,7 +236,10 @@ APIRET APIENTRY EmuInjectMouse(LONG x, LONG y, ULONG flButtons);
  * (0 for none), at least one of them given. */
 APIRET APIENTRY EmuInjectKey(ULONG vkey, ULONG scancode, ULONG chr, BOOL fDown);
 /* Waits until every injected event has been routed and its messages taken by their threads,
- * and no playback hook is replacing input. NO_ERROR or ERROR_TIMEOUT. */
+ * and no playback hook is replacing input. NO_ERROR, or ERROR_TIMEOUT when that did not happen in
+ * time, or when the desktop gave up on a thread that did not take a message of an event this
+ * process injected since its last wait (the message waits for that thread, or is lost when an
+ * older one still waits). */
 APIRET APIENTRY EmuWaitInputIdle(ULONG ulTimeoutMs);
 
 /* WinDrawPointer flags. */

@@ -280,6 +280,27 @@ TEST_F(CrossProcessHookTest, AJournalRecordHookSeesInjectedInputInOrderInTheHost
   EXPECT_EQ(hookShared->recordPid, PID(getpid())) << "journal hooks run in the desktop host";
 }
 
+TEST_F(CrossProcessHookTest, AJournalHookThatDoesNotReturnIsReleasedAndInputGoesOn) {
+  UiThread ui;
+  HWND w = ui.Create(HWND_DESKTOP, 0, 0, 100, 100);
+  ui.Run([&] { WinSetFocus(HWND_DESKTOP, w); });
+  hookShared->recordHang.store(1);
+  StartInstaller("record", HK_JOURNALRECORD);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(EmuInjectKey(0, 0x1E, 'a', TRUE), NO_ERROR);
+  EXPECT_TRUE(ui.WaitFor(w, WM_CHAR)) << "the key waits behind the hook";
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(input::HookCount(HK_JOURNALRECORD), 0u) << "the hook is still set";
+  EXPECT_NE(err.find("the journal record hook at offset"), std::string::npos) << err;
+  EXPECT_NE(err.find("of module PMINPUTHOOK did not return within"), std::string::npos) << err;
+  hookShared->recordHang.store(0);
+  ASSERT_EQ(EmuInjectKey(0, 0x1E, 'a', FALSE), NO_ERROR);
+  ASSERT_EQ(EmuWaitInputIdle(5000), NO_ERROR);
+  EXPECT_EQ(ui.Messages(w, {WM_CHAR}).size(), 2u);
+  EXPECT_TRUE(WaitUntil([&] { return hookShared->recorded.load() == 1; }))
+      << "the hook sees the first key, late, and no more";
+}
+
 TEST_F(CrossProcessHookTest, APlaybackHookReplacesInputWithItsDelays) {
   UiThread ui;
   HWND w = ui.Create(HWND_DESKTOP, 0, 0, 100, 100);

@@ -226,7 +226,8 @@ TEST_F(DesktopTest, AProgramThatTakesNoInputDoesNotStopTheInputOfOthers) {
   Inject({{50, 50, 0}});
   ASSERT_EQ(EmuInjectKey(0, 0x25, 'k', TRUE), NO_ERROR);
   EXPECT_TRUE(alive.WaitFor(focus, WM_CHAR)) << "the key waits behind the hung program";
-  EXPECT_EQ(EmuWaitInputIdle(5000), NO_ERROR);
+  EXPECT_EQ(EmuWaitInputIdle(5000), ERROR_TIMEOUT) << "the move was not taken";
+  EXPECT_EQ(EmuWaitInputIdle(5000), NO_ERROR) << "and is told once";
   EXPECT_EQ(input::Input().delivery.timeouts, 1u) << "the router gave up on it once";
   EXPECT_TRUE(hung.Messages(stuck, {WM_MOUSEMOVE}).empty());
   hung.Unblock();

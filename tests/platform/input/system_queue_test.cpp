@@ -13,7 +13,7 @@ namespace {
 using test::DesktopTest;
 
 RawEvent Mouse(int32_t x, uint32_t buttons) {
-  return RawEvent{RawKind::kMouse, 0, x, 10, buttons, 0, 0, 0, 0};
+  return RawEvent{RawKind::kMouse, 0, x, 10, buttons, 0, 0, 0, 0, 0};
 }
 
 TEST_F(DesktopTest, AFullSystemQueueKeepsTheNewestMouseStateAndRefusesTheRest) {

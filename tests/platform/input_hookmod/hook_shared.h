@@ -34,7 +34,9 @@ struct HookShared {
   QMSG seen;
   std::atomic<ULONG> inputCalls;
 
-  // Written by the record hook.
+  // Written by the record hook. While `recordHang` is set it does not return (for at most ten
+  // seconds, so that a failing test cannot leave it stuck).
+  std::atomic<ULONG> recordHang;
   PID recordPid;
   QMSG records[kRecordCapacity];
   std::atomic<ULONG> recorded;

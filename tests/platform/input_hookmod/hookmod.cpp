@@ -33,6 +33,7 @@ __attribute__((visibility("default"))) BOOL EXPENTRY TestInputHook(HAB, PQMSG pq
 __attribute__((visibility("default"))) VOID EXPENTRY TestRecordHook(HAB, PQMSG pqmsg) {
   HookShared* s = HookSharedGet();
   if (!s) return;
+  for (int waited = 0; s->recordHang.load() && waited < 10000; waited += 2) DosSleep(2);
   PTIB tib = nullptr;
   PPIB pib = nullptr;
   DosGetInfoBlocks(&tib, &pib);

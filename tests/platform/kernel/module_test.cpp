@@ -49,6 +49,11 @@ class ModuleTest : public test::DesktopTest {
     EXPECT_EQ(DosCreateEventSem(name, &hev, 0, FALSE), NO_ERROR) << name;
     return hev;
   }
+  static HEV Open(const char* name) {
+    HEV hev = 0;
+    EXPECT_EQ(DosOpenEventSem(name, &hev), NO_ERROR) << name;
+    return hev;
+  }
   static ULONG Posts(HEV hev) {
     ULONG count = 0;
     EXPECT_EQ(DosQueryEventSem(hev, &count), NO_ERROR);
@@ -296,6 +301,36 @@ TEST_F(ModuleTest, AProcedureIsFoundInAnotherProcessByModuleAndOffset) {
   pid_t child = SpawnChild({"module_call", std::to_string(hmod), std::to_string(offset)});
   EXPECT_EQ(ExitCode(child), 42);
   EXPECT_EQ(InitCalls(), 1u);  // the desktop had it in use already
+}
+
+TEST_F(ModuleTest, AnInitialisationThatDoesNotReturnHoldsOtherLoadsUpOnlyForAWhile) {
+  HEV loaded = CreateEvent(kLoaded);
+  HEV go = CreateEvent("\\SEM32\\PMTESTMOD\\GO");
+  CreateEvent(kRelease);
+  setenv("PMTESTMOD_HANG", "1", 1);
+  pid_t child = SpawnChild({"module_load_and_stay", kLoaded, kRelease});
+  unsetenv("PMTESTMOD_HANG");
+  // Its initialisation runs, and holds the desktop's loader while it does.
+  ASSERT_TRUE(WaitUntil([&] { return InitCalls() == 1; }));
+  testing::internal::CaptureStderr();
+  char failed[64] = {};
+  HMODULE hmod = 0;
+  EXPECT_EQ(DosLoadModule(failed, sizeof failed, "pmtestmod", &hmod), ULONG(ERROR_TIMEOUT));
+  EXPECT_STREQ(failed, "PMTESTMOD");
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("the desktop's loader stayed busy for " + std::to_string(kLoaderWaitMs) +
+                     " ms (process " + std::to_string(child)),
+            std::string::npos)
+      << err;
+  // Once the routine returns, loading works as ever.
+  EXPECT_EQ(DosPostEventSem(go), NO_ERROR);
+  ASSERT_TRUE(WaitUntil([&] { return Posts(loaded) == 1; }));
+  hmod = Load("pmtestmod");
+  EXPECT_EQ(ModuleUseCount(hmod), 2u);
+  EXPECT_EQ(InitCalls(), 1u);
+  EXPECT_EQ(DosFreeModule(hmod), NO_ERROR);
+  EXPECT_EQ(DosPostEventSem(Open(kRelease)), NO_ERROR);
+  EXPECT_EQ(ExitCode(child), 0);
 }
 
 TEST_F(ModuleTest, AKilledProcessGivesUpItsReferences) {

@@ -1,6 +1,7 @@
 // The module of the module tests. Its routine posts the event semaphore \SEM32\PMTESTMOD\INIT or
 // ...\TERM when it exists, so that a test can count the calls across every process of its
-// desktop; with PMTESTMOD_REFUSE set in the environment the initialisation refuses.
+// desktop; with PMTESTMOD_REFUSE set in the environment the initialisation refuses, and with
+// PMTESTMOD_HANG it does not return until \SEM32\PMTESTMOD\GO is posted (or for a minute).
 #include <pm/pmdos.h>
 #include <pm/pmemu.h>
 
@@ -25,6 +26,12 @@ ULONG InitTerm(HMODULE hmod, ULONG flag) {
     gHandle = hmod;
     ++gInitCalls;
     Post("\\SEM32\\PMTESTMOD\\INIT");
+    HEV go = 0;
+    if (std::getenv("PMTESTMOD_HANG") &&
+        DosOpenEventSem("\\SEM32\\PMTESTMOD\\GO", &go) == NO_ERROR) {
+      DosWaitEventSem(go, 60000);
+      DosCloseEventSem(go);
+    }
   } else {
     ++gTermCalls;
     Post("\\SEM32\\PMTESTMOD\\TERM");

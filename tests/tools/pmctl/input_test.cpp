@@ -232,6 +232,19 @@ TEST_F(PmctlInputTest, KeysReachTheFocusWindowWithTheirCodesAndModifiers) {
   }
 }
 
+TEST_F(PmctlInputTest, KeysAProgramThatDoesNotReadItsInputNeverTakesEndInOne) {
+  ProbeLog* probe = StartProbe();
+  ASSERT_NE(probe, nullptr);
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), probe->top);
+  ASSERT_TRUE(WinPostMsg(probe->top, kHang, nullptr, nullptr));
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"key", "F11"}, std::vector<std::string>{"type", "ab"}}) {
+    PmctlResult r = RunPmctl(command);
+    EXPECT_EQ(r.code, 1) << command[0] << ": the input was lost, and the command must say so";
+    EXPECT_NE(r.err.find("the input was not taken"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(PmctlInputTest, TypesTextWithShiftWhereTheCharactersNeedIt) {
   ProbeLog* probe = StartProbe();
   ASSERT_NE(probe, nullptr);

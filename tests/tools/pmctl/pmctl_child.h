@@ -34,9 +34,10 @@ inline constexpr PCSZ kObjectText = "object probe";
 inline constexpr USHORT kObjectId = 3;
 
 // Every probe window answers kAdd with SHORT1(mp1) + SHORT2(mp1) + mp2, and never answers
-// kHang: its thread stops for good.
+// kHang: its thread stops for good. kHold stops it while the log's `hold` is set.
 inline constexpr ULONG kAdd = WM_USER + 1;
 inline constexpr ULONG kHang = WM_USER + 2;
+inline constexpr ULONG kHold = WM_USER + 3;
 
 // The stand-in debugger: what its windows are called, and the variable that names the file
 // in which it logs each breakpoint it receives, one per line.
@@ -59,6 +60,8 @@ struct ProbeLog {
   HWND top, childA, childB, grandchild, owned, object;
   std::atomic<ULONG> count;
   Logged msgs[kProbeLogCapacity];
+  std::atomic<ULONG> hold;
+  std::atomic<ULONG> holding;
 
   void Add(const Logged& m) {
     ULONG n = count.load();

@@ -32,6 +32,8 @@ class PmctlProcess {
   // Interrupts it as Ctrl+C in its terminal would (SIGINT).
   void Interrupt();
 
+  pid_t pid() const { return pid_; }
+
  private:
   pid_t pid_ = -1;
   int out_ = -1;

@@ -1,6 +1,7 @@
 // pmctl send, post, beeps, clipboard and snapshot against the probe and other processes of the
 // desktop, and the watchdog that keeps a hung program from hanging the tool.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,8 +9,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "kernel/arena.h"
+#include "kernel/lock.h"
+#include "kernel/process_table.h"
 #include "support/wait.h"
 #include "tools/pmctl/pmctl_fixture.h"
+#include "win/core.h"
 
 namespace pm::test::pmctl {
 namespace {
@@ -65,10 +70,48 @@ TEST_F(PmctlServicesTest, GivesUpOnAProgramThatDoesNotAnswer) {
                        Hex(probe->top)),
             std::string::npos)
       << r.err;
-  // Its texts cannot be read any more either; the listing says so rather than hang.
+  // Its texts cannot be read any more either; the listing says so and goes on.
   PmctlResult listing = RunPmctl({"--answer-timeout", "0.3", "windows"});
-  EXPECT_EQ(listing.code, 1);
-  EXPECT_NE(listing.err.find("while reading the text of window"), std::string::npos) << listing.err;
+  EXPECT_EQ(listing.code, 0) << listing.err;
+  EXPECT_NE(listing.err.find("did not answer within 0.3 s"), std::string::npos) << listing.err;
+}
+
+// Sends waiting in the queue of a window's thread, from whichever process.
+size_t SendsWaitingFor(HWND hwnd) {
+  ArenaLock lock;
+  win::WindowRecord* w = win::FindWindow(hwnd);
+  win::QueueRecord* q = w ? win::FindQueue(w->queue) : nullptr;
+  size_t n = 0;
+  for (win::SendRecord* rec = q ? q->sendHead : nullptr; rec; rec = rec->next) ++n;
+  return n;
+}
+
+uint32_t ArenaBlocksInUse() {
+  ArenaLock lock;
+  return Header().heap.blocksInUse;
+}
+
+TEST_F(PmctlServicesTest, APmctlKilledWhileItWaitsLeavesNoArenaBlockBehind) {
+  ProbeLog* probe = StartProbe();
+  ASSERT_NE(probe, nullptr);
+  uint32_t before = ArenaBlocksInUse();
+  probe->hold.store(1);
+  ASSERT_TRUE(WinPostMsg(probe->top, kHold, nullptr, nullptr));
+  ASSERT_TRUE(WaitUntil([&] { return probe->holding.load() != 0; }));
+  PmctlProcess listing({"windows"});
+  ASSERT_TRUE(WaitUntil([&] { return SendsWaitingFor(probe->top) > 0; }))
+      << "pmctl did not come to ask the probe for a text";
+  kill(listing.pid(), SIGKILL);
+  pid_t killed = listing.pid();
+  listing.Finish();
+  ASSERT_TRUE(WaitUntil([&] {
+    ArenaLock lock;
+    return FindProcess(killed) == nullptr;
+  })) << "the desktop did not notice that pmctl died";
+  // The probe answers at last, and what the send needed goes with its answer.
+  probe->hold.store(0);
+  EXPECT_TRUE(WaitUntil([&] { return ArenaBlocksInUse() == before; }))
+      << ArenaBlocksInUse() - before << " blocks more than before";
 }
 
 TEST_F(PmctlServicesTest, PrintsTheBeepsOfTheDesktopAfterASequenceNumber) {

@@ -214,6 +214,41 @@ TEST_F(PmctlWindowsTest, WaitsForAWindowToComeOrToGoAndGivesUpInTime) {
   EXPECT_EQ(gone.out, "");
 }
 
+TEST_F(PmctlWindowsTest, AProgramThatDoesNotAnswerHasItsTextsUnreadableAndHoldsNoCommandUp) {
+  ProbeLog* probe = StartProbe();
+  ASSERT_NE(probe, nullptr);
+  ASSERT_TRUE(WinPostMsg(probe->top, kHang, nullptr, nullptr));
+
+  PmctlResult r = RunPmctl({"--answer-timeout", "0.3", "windows"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<Listed> listed = ParseListing(r.out);
+  std::map<std::string, size_t> at = IndexOf(listed);
+  for (HWND hwnd : {probe->top, probe->childA, probe->childB, probe->grandchild, probe->owned}) {
+    ASSERT_TRUE(at.count(Hex(hwnd))) << Hex(hwnd) << " is not listed";
+    EXPECT_EQ(listed[at[Hex(hwnd)]].text, "<unreadable>") << Hex(hwnd);
+  }
+  EXPECT_EQ(listed[0].text, "\"\"") << "the desktop window's text is read as ever";
+  // One note for the thread, not one wait of the answer time for each of its windows.
+  EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("process " + std::to_string(probe->pid) + " did not answer within 0.3 s"),
+            std::string::npos)
+      << r.err;
+
+  PmctlResult byTitle = RunPmctl({"--answer-timeout", "0.3", "find", "--title", "Probe"});
+  EXPECT_EQ(byTitle.code, 1) << byTitle.err;
+  EXPECT_NE(byTitle.err.find("no window with title"), std::string::npos) << byTitle.err;
+  PmctlResult byClass = RunPmctl({"--answer-timeout", "0.3", "find", "--class", kProbeClass});
+  EXPECT_EQ(byClass.code, 0) << byClass.err;
+  EXPECT_EQ(Lines(byClass.out).size(), 5u)
+      << "every probe window below the desktop: " << byClass.out;
+
+  // The wait ends when its own time is up, however long programs may take to answer.
+  PmctlResult waited =
+      RunPmctl({"--answer-timeout", "20", "wait-window", "--title", "Probe", "--timeout", "0.5"});
+  EXPECT_EQ(waited.code, 1);
+  EXPECT_NE(waited.err.find("no window came within 0.5 s"), std::string::npos) << waited.err;
+}
+
 TEST_F(PmctlWindowsTest, EndsWithThreeWhenTheDesktopEndsWhileItWaits) {
   PmctlProcess waiting({"wait-window", "--title", "never seen", "--timeout", "30"});
   ASSERT_TRUE(WaitUntil([&] {

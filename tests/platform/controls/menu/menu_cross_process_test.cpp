@@ -1,5 +1,6 @@
 // Item messages that come from another process: a pointer they bring is used only when it points
-// into the desktop arena, so a buffer of the sender's own memory is refused without a write.
+// into shared memory the menu's process holds, so a buffer of the sender's own memory is refused
+// without a write.
 #include <gtest/gtest.h>
 #include <pm/pm.h>
 #include <spawn.h>
@@ -57,10 +58,13 @@ class MenuCrossProcessTest : public DesktopTest {
     DesktopTest::TearDown();
   }
 
-  // A block of the desktop arena, which every process of the desktop can use.
-  char* ArenaBuffer() {
+  // A block of shared memory given to the peer, which both processes may use.
+  char* SharedBuffer() {
     PVOID p = nullptr;
-    EXPECT_EQ(DosAllocSharedMem(&p, nullptr, 4096, PAG_COMMIT | PAG_READ | PAG_WRITE), NO_ERROR);
+    EXPECT_EQ(
+        DosAllocSharedMem(&p, nullptr, 4096, PAG_COMMIT | PAG_READ | PAG_WRITE | OBJ_GIVEABLE),
+        NO_ERROR);
+    EXPECT_EQ(DosGiveSharedMem(p, PID(peer_), PAG_READ | PAG_WRITE), NO_ERROR);
     return static_cast<char*>(p);
   }
 
@@ -70,21 +74,21 @@ class MenuCrossProcessTest : public DesktopTest {
   HWND menu_ = 0;
 };
 
-TEST_F(MenuCrossProcessTest, QueryItemTextWritesOnlyIntoTheArena) {
+TEST_F(MenuCrossProcessTest, QueryItemTextWritesOnlyIntoSharedMemory) {
   char own[32];
   std::memset(own, '#', sizeof own);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_QUERYITEMTEXT, MPFROM2SHORT(1, sizeof own), own)), 0);
   for (char c : own) ASSERT_EQ(c, '#') << "the peer wrote into this process's memory";
 
-  char* shared = ArenaBuffer();
+  char* shared = SharedBuffer();
   ASSERT_NE(shared, nullptr);
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(menu_, MM_QUERYITEMTEXT, MPFROM2SHORT(1, 32), shared)), 5);
   EXPECT_STREQ(shared, "~Open");
   DosFreeMem(shared);
 }
 
-TEST_F(MenuCrossProcessTest, RecordsAndTextsOutsideTheArenaAreRefused) {
-  char* shared = ArenaBuffer();
+TEST_F(MenuCrossProcessTest, RecordsAndTextsOutsideSharedMemoryAreRefused) {
+  char* shared = SharedBuffer();
   ASSERT_NE(shared, nullptr);
   auto* record = reinterpret_cast<MENUITEM*>(shared);
   char* sharedText = shared + 256;
