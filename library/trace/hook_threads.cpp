@@ -193,19 +193,17 @@ void RecordThreadCallback(ULONG_PTR context) {
   ReportOnce activeShown("RecordThreadCallback", 1);
   ShowPointer(b->activePointer, activeShown);
   HookInstall(b);
-  bool endMarked = false;
   for (;;) {
     ULONG last = RecordThreadDrain(c);
     NotifyIfChanged(b);
     if (last == HKM_DONE) break;
-    if (Word(b->terminate).load() && !endMarked) {
+    if (Word(b->terminate).load()) {
       // The end need not wait for the next input: the hook goes now, and what it captured
-      // before reaches the client ahead of the end marker.
+      // before reaches the client ahead of the end marker, which the next pass meets.
       HookRelease(b, hab);
       QMSG end{};
       end.msg = HKM_DONE;
       JournalPut(&b->ring, &end, kDoneMarker);
-      endMarked = true;
       continue;
     }
     Sleep(kRecordSleepMs);

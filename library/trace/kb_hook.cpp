@@ -35,10 +35,11 @@ VOID APIENTRY KBHookInstall(SHORT sKey, SHORT sFlags, HWND hwndOwner) {
   state.owner = hwndOwner;
   APIRET rc = DosQueryModuleHandle("VIMB", &state.module);
   if (rc != NO_ERROR) ReportError("KBHookInstall", 1, rc);
-  if (data && WinSetHook(hab, NULLHANDLE, HK_INPUT, Procedure(), state.module))
+  if (data && WinSetHook(hab, NULLHANDLE, HK_INPUT, Procedure(), state.module)) {
     state.installed = 1;
-  else
+  } else {
     ReportError("KBHookInstall", 2, 0);
+  }
   if (!WinPostMsg(hwndOwner, WM_SEM1, MPFROMLONG(KBHOOK_SEM_INSTALLED), nullptr))
     ReportError("KBHookInstall", 3, 0);
 }

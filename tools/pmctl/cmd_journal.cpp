@@ -155,7 +155,7 @@ class Interrupts {
     thread_ = std::thread([this, block, seconds] {
       auto deadline = std::chrono::steady_clock::now() +
                       std::chrono::duration<double>(seconds > 0 ? seconds : 1e9);
-      timespec slice{0, 100 * 1000 * 1000};
+      timespec slice{0, 100000000L};  // 100 ms
       while (!stop_.load()) {
         if (sigtimedwait(&set_, nullptr, &slice) > 0 ||
             std::chrono::steady_clock::now() > deadline) {

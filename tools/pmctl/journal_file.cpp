@@ -110,9 +110,10 @@ std::optional<std::vector<JournalEntry>> ParseJournal(const std::string& text, s
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
     if (w.empty()) continue;
-    if (w.size() != 6)
+    if (w.size() != 6) {
       return fail("a message line has 6 fields (DELAY MESSAGE X Y MP1 MP2), this one " +
                   std::to_string(w.size()));
+    }
     JournalEntry e;
     long long v = 0;
     if (!Number(w[0], 0, 0xFFFFFFFFLL, &v)) return fail("bad DELAY '" + w[0] + "'");

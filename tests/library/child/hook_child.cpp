@@ -48,41 +48,41 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SEM1:
       gLog->semBits.fetch_or(LONGFROMMP(mp1));
       gLog->semCount.fetch_add(1);
-      return 0;
+      return nullptr;
     case HKM_INSTALL:
       HookInstall(gBlock);
       gLog->installs.fetch_add(1);
-      return 0;
+      return nullptr;
     case vimb::test::kHookSuspend:
       HookModeSuspend(gBlock);
-      return 0;
+      return nullptr;
     case vimb::test::kHookResume:
       HookModeResume(gBlock);
-      return 0;
+      return nullptr;
     case vimb::test::kHookTogglePlay:
       HookModeTogglePlay(gBlock);
-      return 0;
+      return nullptr;
     case vimb::test::kHookTerminate:
       HookModeTerminate(gBlock);
-      return 0;
+      return nullptr;
     case vimb::test::kHookInitAgain:
       gLog->againStarted =
           HookModeInit(hwnd, gMode, NULLHANDLE, CallbackOf(gMode), 0, 0, 0, 0, gLog) != nullptr;
       gLog->againDone.store(1);
-      return 0;
+      return nullptr;
     case vimb::test::kHookQuery:
       gLog->mode = HookModeQuery(gBlock, 0);
       gLog->previousMode = HookModeQuery(gBlock, 1);
       gLog->suspended = HookQuerySuspend(gBlock);
       gLog->hookType = HookQueryType(gBlock);
       gLog->queries.fetch_add(1);
-      return 0;
+      return nullptr;
     case vimb::test::kKbRelease:
       KBHookRelease();
-      return 0;
+      return nullptr;
     case vimb::test::kKbInstallF11:
       KBHookInstall(VK_F11, 0, hwnd);
-      return 0;
+      return nullptr;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
