@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/shared_data.h"
 #include "hook_fixture.h"
 #include "support/wait.h"
 
@@ -367,6 +368,36 @@ TEST_F(ClientHookTest, AClientKilledInAnyModeLeavesInputAndTheBlocksToTheNext) {
   EXPECT_TRUE(WaitUntil([&] { return Typed(KeysAndClicks(next)) == "r"; }));
   Send(next, kHookTerminate);
   EXPECT_TRUE(SemArrived(next, HOOK_SEM_ENDED));
+}
+
+// The record hooks run in the desktop host, this test's own process, which opens each mode's
+// ring lock there; it keeps the lock of the mode before no longer than until the next mode's.
+TEST_F(ClientHookTest, TheHostKeepsNoRingLockOfAnEndedMode) {
+  ChildLog* target = StartTarget("target", 50, true);
+  ASSERT_TRUE(target);
+  PVOID block = nullptr;
+  std::vector<HMTX> locks;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    HookClientLog* log =
+        StartClient("client" + std::to_string(round), {"hook_client", Mode(HOOKMODE_RECORD)});
+    ASSERT_TRUE(log && log->started);
+    Press('K', 'k');
+    ASSERT_TRUE(WaitUntil([&] { return Typed(KeysAndClicks(log)) == "k"; }));
+    if (!block) {
+      ASSERT_EQ(DosGetNamedSharedMem(&block, vimb::kSharedDataName, PAG_READ), NO_ERROR);
+    }
+    locks.push_back(static_cast<SharedData*>(block)->hookModes.journal.ring.lock);
+    Send(log, kHookTerminate);
+    ASSERT_TRUE(SemArrived(log, HOOK_SEM_ENDED));
+  }
+  PID pid = 0;
+  TID tid = 0;
+  ULONG count = 0;
+  EXPECT_EQ(DosQueryMutexSem(locks[0], &pid, &tid, &count), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosQueryMutexSem(locks[1], &pid, &tid, &count), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DosQueryMutexSem(locks[2], &pid, &tid, &count), NO_ERROR);
+  DosFreeMem(block);
 }
 
 }  // namespace
