@@ -5,6 +5,7 @@
 #include <vimb/vimb.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "hook_client_log.h"
 #include "support/child_command.h"
@@ -101,9 +102,9 @@ void Pump(HAB hab) {
 
 }  // namespace
 
-// hook_client NAME MODE [KEY FLAGS]: starts journal mode MODE for an owner window of its own,
-// with the trigger KEY and FLAGS (default 0 0), and serves the owner's notifications and the
-// test's commands.
+// hook_client NAME MODE [KEY FLAGS [none]]: starts journal mode MODE for an owner window of its
+// own (with "none": for no owner window at all), with the trigger KEY and FLAGS (default 0 0),
+// and serves the owner's notifications and the test's commands.
 PM_CHILD_COMMAND(hook_client) {
   if (argc < 3) return 2;
   gLog = vimb::test::OpenHookLog(argv[1]);
@@ -117,7 +118,8 @@ PM_CHILD_COMMAND(hook_client) {
   SHORT flags = argc > 4 ? SHORT(std::atoi(argv[4])) : 0;
   gLog->pid = OwnPid();
   gLog->owner = owner;
-  gBlock = HookModeInit(owner, gMode, NULLHANDLE, CallbackOf(gMode), key, flags, 0, 0, gLog);
+  HWND modeOwner = argc > 5 && std::string(argv[5]) == "none" ? NULLHANDLE : owner;
+  gBlock = HookModeInit(modeOwner, gMode, NULLHANDLE, CallbackOf(gMode), key, flags, 0, 0, gLog);
   gLog->started = gBlock != nullptr;
   gLog->ready.store(1);
   Pump(hab);

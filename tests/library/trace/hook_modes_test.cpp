@@ -325,6 +325,31 @@ TEST_F(ClientHookTest, ModeZeroIsReportedAndStartsNothing) {
   EXPECT_EQ(log->started, 0u);
 }
 
+// The mode's thread has no message queue, and its reports still reach the user: without an
+// owner window there is no anchor block to set the hook with.
+TEST_F(ClientHookTest, TheModeThreadsReportsReachTheUser) {
+  HookClientLog* log = CreateHookLog("client");
+  ASSERT_TRUE(log);
+  pid_t pid = SpawnVimbProgram("vimb_hook_child",
+                               {"hook_client", "client", Mode(HOOKMODE_RECORD), "0", "0", "none"});
+  for (const char* place : {"Error in HookInstall()-3.", "Error in HookInstall()-4."}) {
+    HWND box = WaitForReportBox(pid);
+    ASSERT_TRUE(box) << place;
+    EXPECT_NE(BoxText(box).find(place), std::string::npos) << BoxText(box);
+    ClickBoxButton(box, MBID_NO);
+    ASSERT_TRUE(WaitUntil([&] { return !WinIsWindow(hab_, box); }));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return log->ready.load() != 0; }));
+  EXPECT_EQ(log->started, 1u);
+  Query(log);
+  EXPECT_EQ(log->hookType, ULONG(HK_JOURNALRECORD));
+  Send(log, kHookTerminate);
+  EXPECT_TRUE(WaitUntil([&] {
+    Query(log);
+    return log->hookType == 0;
+  }));
+}
+
 // A client killed in the middle of each mode leaves the desktop's input working and the
 // blocks to the next client.
 TEST_F(ClientHookTest, AClientKilledInAnyModeLeavesInputAndTheBlocksToTheNext) {
