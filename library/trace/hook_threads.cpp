@@ -59,6 +59,26 @@ void ReleaseTriggerKey(const HookModeBlock* block) {
   WinSetKeyboardStateTable(HWND_DESKTOP, keys, TRUE);
 }
 
+// The playback thread's trigger test. The thread reads the keyboard state a few times a second,
+// so it also takes a press of the trigger key that came and went between two looks for one: the
+// key's toggle bit has changed. `toggle` keeps the bit from the look before.
+void PlayTriggerCheck(HookModeBlock* b, BYTE* toggle) {
+  BYTE keys[256];
+  if (!WinSetKeyboardStateTable(HWND_DESKTOP, keys, FALSE)) return;
+  int key = b->triggers.key[b->triggerIndex];
+  if (key < 0 || key > 255) return;
+  BYTE now = keys[key] & 0x01;
+  bool pressedMeanwhile = now != *toggle;
+  *toggle = now;
+  if (HookTriggerCheck(b) != kNoToggle || !pressedMeanwhile) return;
+  // The shift keys of the trigger, if it has any, must have been pressed with it.
+  SHORT fs = b->triggers.flags[b->triggerIndex];
+  bool shifts = (!(fs & KC_SHIFT) || (keys[VK_SHIFT] & 0x80)) &&
+                (!(fs & KC_CTRL) || (keys[VK_CTRL] & 0x80)) &&
+                (!(fs & KC_ALT) || (keys[VK_ALT] & 0x80));
+  if (shifts) HookToggleSuspension(b);
+}
+
 void LayOut(HookThreadContext* c) {
   HookModeBlock* b = c->block;
   *b = HookModeBlock{};
@@ -220,8 +240,11 @@ void PlayThreadCallback(ULONG_PTR context) {
   ReportOnce suspendedShown("PlayThreadCallback", 1);
   ReportOnce activeShown("PlayThreadCallback", 2);
   bool lastBatch = false;
+  BYTE keys[256] = {};
+  WinSetKeyboardStateTable(HWND_DESKTOP, keys, FALSE);
+  BYTE toggle = keys[BYTE(b->triggers.key[b->triggerIndex])] & 0x01;
   while (!Word(b->terminate).load()) {
-    HookTriggerCheck(b);
+    PlayTriggerCheck(b, &toggle);
     // A paused mode stays suspended whatever the trigger does; only HookModeTogglePlay
     // continues it.
     if (b->mode == HOOKMODE_PAUSED) Word(b->suspended).store(1);

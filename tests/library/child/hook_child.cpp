@@ -32,6 +32,8 @@ VOID APIENTRY Captured(PQMSG pqmsg, ULONG first, PVOID data) {
 SHORT APIENTRY Play(PQMSG pqmsg, PULONG delay, ULONG, PVOID data) {
   auto* log = static_cast<HookClientLog*>(data);
   ULONG i = log->playCalls.fetch_add(1);
+  for (int waited = 0; log->gated && log->playGate.load() <= i && waited < 20000; ++waited)
+    DosSleep(1);
   if (i >= log->playCount) return -1;
   *pqmsg = log->play[i];
   *delay = log->delays[i];

@@ -43,6 +43,10 @@ struct HookClientLog {
   ULONG delays[kHookLogCapacity];
   SHORT results[kHookLogCapacity];
   std::atomic<ULONG> playCalls;
+  // With `gated`, call i waits (at most 20 s) until playGate is above i, so that the test says
+  // when the client answers.
+  ULONG gated;
+  std::atomic<ULONG> playGate;
   // What the client saw.
   std::atomic<ULONG> semBits;    // every WM_SEM1 bit received, OR-ed
   std::atomic<ULONG> semCount;   // WM_SEM1 messages received

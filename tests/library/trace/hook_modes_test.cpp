@@ -261,6 +261,35 @@ TEST_F(PlaybackTest, TogglePlayPausesAndContinues) {
   EXPECT_TRUE(WaitUntil([&] { return Typed(KeysAndClicks(target)) == "xy"; }));
 }
 
+// The trigger key suspends playback between batches: the client is asked for no more until it
+// is pressed again. A quick press counts as well as one held.
+TEST_F(PlaybackTest, TheTriggerKeySuspendsAndResumesBetweenBatches) {
+  ChildLog* target = StartTarget("target", 50, true);
+  ASSERT_TRUE(target);
+  HookClientLog* log = StartPaused(target, {{'x', 0, 0}, {'y', 0, 0}});
+  ASSERT_TRUE(log);
+  log->gated = 1;
+  log->playGate.store(1);
+  Send(log, kHookTogglePlay);
+  // The second call waits for the gate; the trigger pressed meanwhile takes effect after it.
+  ASSERT_TRUE(WaitUntil([&] { return log->playCalls.load() == 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return Typed(KeysAndClicks(target)) == "x"; }));
+  Press(VK_F12);
+  log->playGate.store(2);
+  ASSERT_TRUE(WaitUntil([&] { return Typed(KeysAndClicks(target)) == "xy"; }));
+  ASSERT_TRUE(WaitUntil([&] {
+    Query(log);
+    return log->suspended == 1u;
+  }));
+  EXPECT_EQ(log->mode, HOOKMODE_PLAY);
+  EXPECT_EQ(log->playCalls.load(), 2u);
+  log->playGate.store(3);
+  Press(VK_F12);
+  ASSERT_TRUE(SemArrived(log, HOOK_SEM_ENDED));
+  EXPECT_EQ(log->playCalls.load(), 3u);
+  EXPECT_EQ(Typed(KeysAndClicks(target)), "xy");
+}
+
 TEST_F(PlaybackTest, ACallbackThatEndsAtOnceEndsTheModeWithoutABatch) {
   ChildLog* target = StartTarget("target", 50, true);
   ASSERT_TRUE(target);
