@@ -268,7 +268,8 @@ const std::string kRecordHelp =
         "\n") +
     kJournalFormatHelp +
     "\n"
-    "Exit codes: 0 recorded; 1 the file cannot be written, or another journal mode runs.";
+    "Exit codes: 0 recorded; 1 the file cannot be written, or another journal mode runs\n"
+    "(the library's report box says so first, and waits for its answer).";
 
 const std::string kPlayHelp =
     std::string(
@@ -278,8 +279,9 @@ const std::string kPlayHelp =
         "suspends the playback after the messages already queued and resumes it; an\n"
         "interrupt (Ctrl+C, SIGTERM) ends it. pmctl record --help describes the file.\n"
         "\n") +
-    "Exit codes: 0 played; 1 the file cannot be read, or another journal mode runs; 2 the\n"
-    "file is no journal (the message names the line).";
+    "Exit codes: 0 played; 1 the file cannot be read, or another journal mode runs (the\n"
+    "library's report box says so first, and waits for its answer); 2 the file is no\n"
+    "journal (the message names the line).";
 
 }  // namespace
 

@@ -61,6 +61,32 @@ TEST_F(ClientHookTest, TheHotKeyIsSwallowedWhereverTheFocusIsAndOtherKeysPass) {
   EXPECT_TRUE(WaitUntil([&] { return Fires(second, VK_F12) == 1; }));
 }
 
+// A held hot key fires on input only: a message that a program posts passes untouched, and
+// only the hot key is marked released when it fires.
+TEST_F(ClientHookTest, APostedMessageNeverPassesForTheHotKey) {
+  ChildLog* target = StartTarget("target", 50, true);
+  ASSERT_TRUE(target);
+  HookClientLog* log = StartClient("client", {"kb_client", std::to_string(VK_F12), "0"});
+  ASSERT_TRUE(log);
+  ASSERT_TRUE(SemArrived(log, KBHOOK_SEM_INSTALLED));
+  BYTE keys[256];
+  ASSERT_TRUE(WinSetKeyboardStateTable(HWND_DESKTOP, keys, FALSE));
+  keys[VK_F12] |= 0x80;
+  keys[VK_SHIFT] |= 0x80;
+  ASSERT_TRUE(WinSetKeyboardStateTable(HWND_DESKTOP, keys, TRUE));
+  ULONG seen = log->semCount.load();
+  ASSERT_TRUE(WinPostMsg(target->hwnd, WM_USER + 7, MPFROMLONG(1), nullptr));
+  ASSERT_TRUE(WaitUntil([&] { return target->Of({WM_USER + 7}).size() == 1; }));
+  EXPECT_FALSE(log->semBits.load() & KBHOOK_SEM_FIRED);
+  Click(target);
+  EXPECT_TRUE(FiredAgain(log, &seen));
+  ASSERT_TRUE(WinSetKeyboardStateTable(HWND_DESKTOP, keys, FALSE));
+  EXPECT_FALSE(keys[VK_F12] & 0x80);
+  EXPECT_TRUE(keys[VK_SHIFT] & 0x80);
+  keys[VK_SHIFT] &= 0x7F;
+  WinSetKeyboardStateTable(HWND_DESKTOP, keys, TRUE);
+}
+
 TEST_F(ClientHookTest, AHotKeyWithCtrlFiresOnlyWithCtrlHeld) {
   ChildLog* target = StartTarget("target", 50, true);
   ASSERT_TRUE(target);
