@@ -2,14 +2,17 @@
 // caller's heap, every call of the system in turn under one named mutex.
 #include <vimb/vimbcore.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
 
 constexpr char kLockName[] = "\\SEM32\\VIMBMEM";
-// Each lost race means that another call created the mutex and closed it again in between; a
-// few rounds are plenty, the bound only keeps a broken system from spinning for ever.
-constexpr int kOpenAttempts = 16;
+// Each lost race means that another call created the mutex and closed it again in between, so
+// the system as a whole goes on; under heavy churn a call may lose many rounds in a row. The
+// deadline only keeps a broken system from spinning for ever.
+constexpr auto kOpenDeadline = std::chrono::seconds(2);
+constexpr int kRoundsBeforeYielding = 4;
 
 struct LockOpening {
   APIRET rc;
@@ -19,15 +22,19 @@ struct LockOpening {
 // Opens the mutex, or creates it when no call holds it open. When two calls find it missing at
 // once, the one whose creation loses opens the winner's, so that neither runs unlocked.
 LockOpening OpenLock(HMTX* lock) {
-  APIRET rc = NO_ERROR;
-  for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+  auto deadline = std::chrono::steady_clock::time_point::max();
+  for (int round = 0;; ++round) {
     *lock = NULLHANDLE;
-    rc = DosOpenMutexSem(kLockName, lock);
+    APIRET rc = DosOpenMutexSem(kLockName, lock);
     if (rc != ERROR_SEM_NOT_FOUND) return {rc, 2};
     rc = DosCreateMutexSem(kLockName, lock, 0, FALSE);
     if (rc != ERROR_DUPLICATE_NAME) return {rc, 1};
+    if (round == kRoundsBeforeYielding) deadline = std::chrono::steady_clock::now() + kOpenDeadline;
+    if (round >= kRoundsBeforeYielding) {
+      if (std::chrono::steady_clock::now() > deadline) return {rc, 1};
+      DosSleep(0);  // lets the call that holds the name open finish with it
+    }
   }
-  return {rc, 1};
 }
 
 ULONG CarryOut(PPVOID ppv, ULONG cb) {

@@ -1,10 +1,5 @@
 #include "dialogs/resources.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,7 +15,7 @@ namespace {
 struct Registered {
   const EMURESOURCES* table;
   const void* anchor;
-  std::string path;  // canonical host path of the module, found on first lookup
+  std::string path;  // host path of the module as its record has it, found on first lookup
 };
 
 std::mutex gMutex;
@@ -29,20 +24,9 @@ std::vector<Registered>& Tables() {
   return *tables;
 }
 
-std::string Canonical(const char* path) {
-  char resolved[PATH_MAX];
-  return realpath(path, resolved) ? std::string(resolved) : std::string(path);
-}
-
-std::string ExecutablePath() {
-  char exe[PATH_MAX] = {};
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  return n > 0 ? std::string(exe, size_t(n)) : std::string();
-}
-
 // The host path of a module of the desktop, or of this program for handle 0.
 std::string PathOf(HMODULE hmod) {
-  if (hmod == 0) return ExecutablePath();
+  if (hmod == 0) return ProgramFile();
   if (!EnsureDesktop()) return {};
   ArenaLock lock;
   ModuleRecord* m = Modules().modules.Find(hmod);
@@ -56,10 +40,8 @@ std::vector<const EMURESOURCES*> TablesOf(HMODULE hmod) {
   if (wanted.empty()) return found;
   std::lock_guard guard(gMutex);
   for (auto& r : Tables()) {
-    if (r.path.empty()) {
-      Dl_info info{};
-      if (dladdr(r.anchor, &info) && info.dli_fname) r.path = Canonical(info.dli_fname);
-    }
+    // Not the name the host's loader gives the program, which is how it was started.
+    if (r.path.empty()) r.path = ModuleFileOf(r.anchor);
     if (r.path == wanted) found.push_back(r.table);
   }
   return found;

@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "help/library_file.h"
 #include "help/text_codec.h"
+#include "kernel/environment.h"
 #include "kernel/module_registry.h"
 #include "kernel/paths.h"
 
@@ -58,7 +58,7 @@ std::string FindLibraryFile(std::string_view name) {
   std::string file(name);
   if (file.find_first_of("\\/:") != std::string::npos) return Existing(file);
   if (std::string found = Existing(file); !found.empty()) return found;
-  if (const char* help = std::getenv("HELP"))
+  if (std::string help; Os2Variable("HELP", &help))
     for (const std::string& folder : SplitList(help, ';'))
       if (std::string found = Existing(InFolder(folder, file)); !found.empty()) return found;
   std::string exe = module::ExecutablePath();

@@ -21,14 +21,32 @@ uint32_t DesktopMilliseconds() {
   return uint32_t((now - Header().startNs) / 1000000ULL);
 }
 
+namespace {
+
+// Under the lock a heap change is never half done: taking the lock repairs one left by a holder
+// that died, and changes do not nest.
+void CheckHeapAtRest(const ArenaHeap& heap) {
+  PM_CHECK((heap.seq.load(std::memory_order_relaxed) & 1) == 0,
+           "the desktop heap is in the middle of a change");
+}
+
+}  // namespace
+
 void* ArenaAlloc(size_t bytes, size_t align) {
   PM_ASSERT_LOCKED();
-  return HeapAlloc(Header().heap, bytes, align);
+  ArenaHeap& heap = Header().heap;
+  CheckHeapAtRest(heap);
+  return HeapAlloc(heap, bytes, align);
 }
 
 void ArenaFree(void* p) {
   PM_ASSERT_LOCKED();
-  HeapFree(Header().heap, p);
+  ArenaHeap& heap = Header().heap;
+  CheckHeapAtRest(heap);
+  uintptr_t a = reinterpret_cast<uintptr_t>(p);
+  PM_CHECK(!p || (a > heap.begin && a < heap.end),
+           "freeing a block that is not in the desktop heap");
+  HeapFree(heap, p);
 }
 
 }  // namespace pm

@@ -19,8 +19,9 @@ namespace pm {
 inline constexpr uintptr_t kArenaAddress = 0x200000000000ULL;
 inline constexpr uint32_t kArenaMagic = 0x52414d50;  // "PMAR"
 // Bumped whenever any record kept in the arena changes its layout.
-inline constexpr uint32_t kArenaLayoutVersion = 2;
+inline constexpr uint32_t kArenaLayoutVersion = 4;
 inline constexpr size_t kDefaultArenaBytes = 256u << 20;
+inline constexpr size_t kMinArenaBytes = 16u << 20;
 inline constexpr size_t kDesktopNameMax = 32;
 
 // Subsystem roots: each subsystem keeps one record in the arena, created with the desktop.
@@ -63,6 +64,7 @@ struct ArenaHeader {
   uint64_t hostStartTime;
   pthread_mutex_t lock;  // the global PM lock: robust and process-shared
   uint32_t repairCount;  // how often a dead lock holder was repaired (for tests and tools)
+  int32_t lockHolder;    // the process whose thread holds the lock, 0 while nobody does
   ArenaHeap heap;
   void* roots[static_cast<size_t>(ArenaRoot::kCount)];
 };

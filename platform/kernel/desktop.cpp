@@ -1,6 +1,5 @@
 #include "kernel/desktop.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +20,7 @@
 
 #include <pm/pmerr.h>
 
+#include "kernel/desktop_object.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
 #include "kernel/process_table.h"
@@ -64,6 +64,7 @@ std::recursive_mutex gJoinMutex;
 std::atomic<bool> gMapped{false};
 bool gHost = false;
 std::string gName;
+std::string gShmName;  // the object the desktop is kept in
 int gFd = -1;
 size_t gSize = 0;
 ino_t gInode = 0;
@@ -164,13 +165,41 @@ void Unmap() {
   gMapped.store(false);
   gHost = false;
   gName.clear();
+  gShmName.clear();
+}
+
+// The object of the embedded desktop this process hosts, for the handler of the signals that end
+// a program from a shell; empty when there is none.
+char gEmbeddedObjectFile[512];
+
+void RemoveEmbeddedDesktopAndEnd(int sig) {
+  if (gEmbeddedObjectFile[0]) unlink(gEmbeddedObjectFile);
+  // SA_RESETHAND has given the signal its default action back: once this handler returns, the
+  // signal raised again ends the process as it would have ended without the desktop.
+  raise(sig);
+}
+
+// A program ended by SIGINT or SIGTERM never gets to end its embedded desktop, whose object would
+// stay until the user's next desktop sweeps it. Signals the program handles itself are left to it.
+void RemoveObjectOnSignals() {
+  std::snprintf(gEmbeddedObjectFile, sizeof gEmbeddedObjectFile, "%s",
+                ObjectFileOf(gShmName).c_str());
+  for (int sig : {SIGINT, SIGTERM}) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = RemoveEmbeddedDesktopAndEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(sig, &action, nullptr);
+  }
 }
 
 // Removes the shared memory object if it is still the one this process mapped.
-void UnlinkIfOurs(const std::string& name) {
+void UnlinkIfOurs(const std::string& shmName) {
   struct stat now {};
-  std::string path = "/dev/shm" + ShmNameOf(name);
-  if (stat(path.c_str(), &now) == 0 && now.st_ino == gInode) shm_unlink(ShmNameOf(name).c_str());
+  if (stat(ObjectFileOf(shmName).c_str(), &now) == 0 && now.st_ino == gInode)
+    shm_unlink(shmName.c_str());
 }
 
 bool MapFixed(int fd, size_t size) {
@@ -189,41 +218,79 @@ bool MapFixed(int fd, size_t size) {
   return true;
 }
 
-// Reads the header of an existing desktop object without mapping it at the fixed address.
-bool PeekHeader(int fd, ArenaHeader* out) {
-  // An object its creator has not sized yet would fault on the first read of the mapping.
+// Waits until the creator of the desktop in `fd` has made it, then checks that it can be joined:
+// made by this version of the platform, as long as its header says, of this desktop and with
+// its host alive. ERROR_FILE_NOT_FOUND for a desktop that has ended or is another one.
+uint32_t CheckJoinable(const std::string& name, const std::string& shm, int fd, ArenaHeader* peek) {
+  Deadline ready = Deadline::In(std::chrono::milliseconds(5000));
+  for (;;) {
+    // Not yet sized, or not yet marked: the creator is still at work.
+    bool peeked = PeekHeader(fd, peek);
+    if (peeked && peek->magic != kArenaMagic && peek->magic != 0) return ERROR_BAD_FORMAT;
+    if (peeked && peek->magic == kArenaMagic && peek->ready.load()) break;
+    if (ready.Expired()) return ERROR_NOT_READY;
+    usleep(1000);  // the creator is between making the object and setting `ready`
+  }
+  if (peek->layoutVersion != kArenaLayoutVersion) {
+    std::fprintf(stderr,
+                 "pm: desktop '%s' was made by another version of the platform (layout %u, this "
+                 "one speaks %u)\n",
+                 name.c_str(), peek->layoutVersion, kArenaLayoutVersion);
+    return ERROR_BAD_FORMAT;
+  }
+  // Mapping more than the object holds would fault on the first touch of the missing part.
   struct stat st {};
-  if (fstat(fd, &st) != 0 || size_t(st.st_size) < sizeof(ArenaHeader)) return false;
-  void* p = mmap(nullptr, sizeof(ArenaHeader), PROT_READ, MAP_SHARED, fd, 0);
-  if (p == MAP_FAILED) return false;
-  std::memcpy(static_cast<void*>(out), p, sizeof(ArenaHeader));
-  munmap(p, sizeof(ArenaHeader));
+  if (fstat(fd, &st) != 0) return ERROR_ACCESS_DENIED;
+  if (peek->size < kMinArenaBytes || peek->size > uint64_t(st.st_size)) {
+    std::fprintf(stderr,
+                 "pm: desktop '%s' is damaged: %s holds %lld bytes where its header says %llu\n",
+                 name.c_str(), ObjectFileOf(shm).c_str(), (long long)st.st_size,
+                 (unsigned long long)peek->size);
+    return ERROR_BAD_FORMAT;
+  }
+  if (std::string(peek->name, strnlen(peek->name, sizeof peek->name)) != name)
+    return ERROR_FILE_NOT_FOUND;
+  if (peek->ended.load() || !HostOfHeaderAlive(*peek)) return ERROR_FILE_NOT_FOUND;
+  return NO_ERROR;
+}
+
+// Maps the object at the arena's address as this process's desktop; false, with a message, when
+// something else is at that address.
+bool MapDesktop(const std::string& name, const std::string& shm, int fd, size_t size, bool host) {
+  if (!MapFixed(fd, size)) {
+    std::fprintf(stderr, "pm: cannot map desktop '%s' at %#llx: %s\n", name.c_str(),
+                 (unsigned long long)kArenaAddress, std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  fstat(fd, &st);
+  gInode = st.st_ino;
+  gFd = fd;
+  gSize = size;
+  gName = name;
+  gShmName = shm;
+  gHost = host;
   return true;
 }
 
-bool HostOfHeaderAlive(const ArenaHeader& h) {
-  uint64_t start = HostStartTime(h.hostPid);
-  return start != 0 && start == h.hostStartTime;
-}
-
-// Desktops whose host died without ending them leave their shared memory objects behind: the
-// next desktop of the same user removes them.
-void SweepStaleDesktops() {
-  std::string prefix = "pm-" + std::to_string(getuid()) + "-";
-  DIR* dir = opendir("/dev/shm");
-  if (!dir) return;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    int fd = shm_open(("/" + name).c_str(), O_RDONLY | O_CLOEXEC, 0);
-    if (fd < 0) continue;
-    ArenaHeader peek{};
-    bool stale = PeekHeader(fd, &peek) && peek.magic == kArenaMagic && peek.ready.load() &&
-                 !HostOfHeaderAlive(peek);
+uint32_t MapAndJoin(const std::string& name, const std::string& shm, int fd, size_t size) {
+  if (!MapDesktop(name, shm, fd, size, false)) {
     close(fd);
-    if (stale) shm_unlink(("/" + name).c_str());
+    return ERROR_NOT_ENOUGH_MEMORY;
   }
-  closedir(dir);
+  gMapped.store(true, std::memory_order_release);
+  bool joined;
+  {
+    ArenaLock lock;
+    joined = process_table::Join(false);
+  }
+  if (!joined) {
+    Unmap();
+    return ERROR_NO_PROC_SLOTS;
+  }
+  RegisterAtExitOnce();
+  RunHooks(JoinHooks());
+  return NO_ERROR;
 }
 
 }  // namespace
@@ -235,26 +302,33 @@ std::string ShmNameOf(const std::string& desktop) {
 bool ValidDesktopName(const std::string& name) {
   if (name.empty() || name.size() > kDesktopNameMax) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
   });
 }
 
-bool ArenaMapped() { return gMapped.load(std::memory_order_acquire); }
+bool ArenaMapped() {
+  return gMapped.load(std::memory_order_acquire);
+}
 
 void RegisterHostService(const char* name, HostService service) {
   Services().push_back({name, service});
 }
-void RegisterJoinHook(DesktopHook hook) { JoinHooks().push_back(hook); }
-void RegisterLeaveHook(DesktopHook hook) { LeaveHooks().push_back(hook); }
-void RegisterEndHook(DesktopHook hook) { EndHooks().push_back(hook); }
+void RegisterJoinHook(DesktopHook hook) {
+  JoinHooks().push_back(hook);
+}
+void RegisterLeaveHook(DesktopHook hook) {
+  LeaveHooks().push_back(hook);
+}
+void RegisterEndHook(DesktopHook hook) {
+  EndHooks().push_back(hook);
+}
 void RegisterRootInit(int order, RootInit init) {
   auto& list = RootInits();
   list.push_back({order, init});
-  std::stable_sort(list.begin(), list.end(),
-                   [](const OrderedRootInit& a, const OrderedRootInit& b) {
-                     return a.order < b.order;
-                   });
+  std::stable_sort(
+      list.begin(), list.end(),
+      [](const OrderedRootInit& a, const OrderedRootInit& b) { return a.order < b.order; });
 }
 
 uint32_t CreateDesktop(const DesktopOptions& options) {
@@ -267,38 +341,28 @@ uint32_t CreateDesktop(const DesktopOptions& options) {
   if (options.screenCx < 64 || options.screenCy < 64 || options.screenCx > 8192 ||
       options.screenCy > 8192)
     return ERROR_INVALID_PARAMETER;
-  size_t size = std::max<size_t>(options.arenaBytes, 16u << 20);
-  std::string shm = ShmNameOf(name);
+  size_t size = std::max<size_t>(options.arenaBytes, kMinArenaBytes);
   SweepStaleDesktops();
-
-  int fd = shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == EEXIST) {
-    // A desktop of that name exists: take its name over only if its host is gone.
-    int old = shm_open(shm.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  // A desktop of this user of that name: refused while its host lives, else taken over. Objects
+  // of other users are never opened.
+  for (const std::string& shm : ObjectNamesOf(name)) {
+    int old = -1;
+    if (OpenOwnObject(shm, &old, nullptr) != ObjectOpen::kOpened) continue;
     ArenaHeader peek{};
-    bool stale = old >= 0 && (!PeekHeader(old, &peek) || peek.magic != kArenaMagic ||
-                              !HostOfHeaderAlive(peek));
-    if (old >= 0) close(old);
-    if (!stale) return ERROR_DUPLICATE_NAME;
+    bool live = PeekHeader(old, &peek) && peek.magic == kArenaMagic && !peek.ended.load() &&
+                HostOfHeaderAlive(peek);
+    close(old);
+    if (live) return ERROR_DUPLICATE_NAME;
     shm_unlink(shm.c_str());
-    fd = shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   }
-  if (fd < 0) return ERROR_ACCESS_DENIED;
-  if (ftruncate(fd, off_t(size)) != 0 || !MapFixed(fd, size)) {
-    int err = errno;
+  int fd = -1;
+  std::string shm;
+  if (uint32_t rc = MakeDesktopObject(name, size, &fd, &shm); rc != NO_ERROR) return rc;
+  if (!MapDesktop(name, shm, fd, size, true)) {
     close(fd);
     shm_unlink(shm.c_str());
-    std::fprintf(stderr, "pm: cannot map desktop '%s' at %#llx: %s\n", name.c_str(),
-                 (unsigned long long)kArenaAddress, std::strerror(err));
     return ERROR_NOT_ENOUGH_MEMORY;
   }
-  struct stat st {};
-  fstat(fd, &st);
-  gInode = st.st_ino;
-  gFd = fd;
-  gSize = size;
-  gName = name;
-  gHost = true;
 
   ArenaHeader& h = Header();
   h.magic = kArenaMagic;
@@ -338,62 +402,27 @@ uint32_t JoinDesktop(const std::string& name) {
   std::lock_guard guard(gJoinMutex);
   if (gMapped.load()) return gName == name ? NO_ERROR : ERROR_ALREADY_EXISTS;
   if (!ValidDesktopName(name)) return ERROR_INVALID_NAME;
-  int fd = shm_open(ShmNameOf(name).c_str(), O_RDWR | O_CLOEXEC, 0);
-  if (fd < 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
-  ArenaHeader peek{};
-  Deadline ready = Deadline::In(std::chrono::milliseconds(5000));
-  for (;;) {
-    // Not yet sized, or not yet marked: the creator is still at work.
-    bool peeked = PeekHeader(fd, &peek);
-    if (peeked && peek.magic != kArenaMagic && peek.magic != 0) {
-      close(fd);
-      return ERROR_BAD_FORMAT;
-    }
-    if (peeked && peek.magic == kArenaMagic && peek.ready.load()) break;
-    if (ready.Expired()) {
-      close(fd);
-      return ERROR_NOT_READY;
-    }
-    usleep(1000);  // the creator is between ftruncate and setting `ready`
-  }
-  if (peek.layoutVersion != kArenaLayoutVersion) {
-    std::fprintf(stderr,
-                 "pm: desktop '%s' was made by another version of the platform (layout %u, this "
-                 "one speaks %u)\n",
-                 name.c_str(), peek.layoutVersion, kArenaLayoutVersion);
+  uint32_t rc = ERROR_FILE_NOT_FOUND;
+  std::string refusal;  // what is wrong with another user's object of the desktop's name
+  for (const std::string& shm : ObjectNamesOf(name)) {
+    int fd = -1;
+    std::string why;
+    ObjectOpen opened = OpenOwnObject(shm, &fd, &why);
+    if (opened == ObjectOpen::kForeign && refusal.empty()) refusal = why;
+    if (opened == ObjectOpen::kFailed) rc = ERROR_ACCESS_DENIED;
+    if (opened != ObjectOpen::kOpened) continue;
+    ArenaHeader peek{};
+    uint32_t objectRc = CheckJoinable(name, shm, fd, &peek);
+    if (objectRc == NO_ERROR) return MapAndJoin(name, shm, fd, peek.size);
     close(fd);
-    return ERROR_BAD_FORMAT;
+    if (objectRc != ERROR_FILE_NOT_FOUND) rc = objectRc;
   }
-  if (peek.ended.load() || !HostOfHeaderAlive(peek)) {
-    close(fd);
-    return ERROR_FILE_NOT_FOUND;
+  if (rc == ERROR_FILE_NOT_FOUND && !refusal.empty()) {
+    // Its hooks would run in this user's processes.
+    std::fprintf(stderr, "pm: desktop '%s' is not joined: %s\n", name.c_str(), refusal.c_str());
+    return ERROR_ACCESS_DENIED;
   }
-  if (!MapFixed(fd, peek.size)) {
-    std::fprintf(stderr, "pm: cannot map desktop '%s' at %#llx: %s\n", name.c_str(),
-                 (unsigned long long)kArenaAddress, std::strerror(errno));
-    close(fd);
-    return ERROR_NOT_ENOUGH_MEMORY;
-  }
-  struct stat st {};
-  fstat(fd, &st);
-  gInode = st.st_ino;
-  gFd = fd;
-  gSize = peek.size;
-  gName = name;
-  gHost = false;
-  gMapped.store(true, std::memory_order_release);
-  bool joined;
-  {
-    ArenaLock lock;
-    joined = process_table::Join(false);
-  }
-  if (!joined) {
-    Unmap();
-    return ERROR_NO_PROC_SLOTS;
-  }
-  RegisterAtExitOnce();
-  RunHooks(JoinHooks());
-  return NO_ERROR;
+  return rc;
 }
 
 void LeaveDesktop() {
@@ -408,9 +437,7 @@ void LeaveDesktop() {
     ArenaLock lock;
     process_table::Leave();
   }
-  bool hostGone = DesktopEnded();
-  std::string name = gName;
-  if (hostGone) UnlinkIfOurs(name);
+  if (DesktopEnded()) UnlinkIfOurs(gShmName);
   Unmap();
 }
 
@@ -457,8 +484,8 @@ void EndDesktop(uint32_t graceMs) {
     ReapDeadProcesses();
     process_table::Leave();
   }
-  std::string name = gName;
-  UnlinkIfOurs(name);
+  UnlinkIfOurs(gShmName);
+  gEmbeddedObjectFile[0] = 0;
   Unmap();
   unsetenv("PM_DESKTOP");
 }
@@ -475,7 +502,8 @@ bool EnsureDesktop() {
       gJoinFailureReported = true;
       const char* why = rc == ERROR_FILE_NOT_FOUND  ? "no such desktop, or it has ended"
                         : rc == ERROR_INVALID_NAME  ? "invalid desktop name"
-                        : rc == ERROR_BAD_FORMAT    ? "incompatible desktop"
+                        : rc == ERROR_BAD_FORMAT    ? "incompatible or damaged desktop"
+                        : rc == ERROR_ACCESS_DENIED ? "it is not this user's own"
                         : rc == ERROR_NO_PROC_SLOTS ? "the desktop's process table is full"
                                                     : "cannot map it";
       std::fprintf(stderr, "pm: cannot join desktop '%s': %s\n", name, why);
@@ -497,11 +525,21 @@ bool EnsureDesktop() {
       gJoinFailureReported = true;
       std::fprintf(stderr, "pm: cannot create an embedded desktop (error %u)\n", rc);
     }
+    if (rc == NO_ERROR) {
+      RemoveObjectOnSignals();
+      // Whoever started the program wants to know where its windows are, to reach them.
+      std::fprintf(stderr,
+                   "pm: PM_DESKTOP is not set: this program made a desktop of its own, '%s', "
+                   "which ends with it (PM_DESKTOP=%s reaches it)\n",
+                   gName.c_str(), gName.c_str());
+    }
   }
   return rc == NO_ERROR;
 }
 
-bool IsDesktopHost() { return gMapped.load() && gHost; }
+bool IsDesktopHost() {
+  return gMapped.load() && gHost;
+}
 
 void RequestDesktopEnd() {
   if (!gMapped.load()) return;
@@ -529,6 +567,11 @@ bool DesktopEnded() {
 std::string DesktopName() {
   std::lock_guard guard(gJoinMutex);
   return gName;
+}
+
+std::string DesktopObjectName() {
+  std::lock_guard guard(gJoinMutex);
+  return gShmName;
 }
 
 }  // namespace pm

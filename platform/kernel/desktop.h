@@ -43,7 +43,11 @@ bool DesktopEnded();
 // Name of the mapped desktop, or empty.
 std::string DesktopName();
 bool ValidDesktopName(const std::string& name);
+// The primary name of a desktop's shared memory object: "/pm-<uid>-<desktop>".
 std::string ShmNameOf(const std::string& desktop);
+// The object the mapped desktop is kept in: its primary name, or the name it took when another
+// user's object had that one. Empty when no desktop is mapped.
+std::string DesktopObjectName();
 
 // A service that the desktop host runs on a thread of its own while the desktop lives. The
 // function returns when DesktopEnded() becomes true.

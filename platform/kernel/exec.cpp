@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +26,7 @@
 #include <pm/pmerr.h>
 
 #include "kernel/desktop.h"
+#include "kernel/environment.h"
 #include "kernel/exec_args.h"
 #include "kernel/lock.h"
 #include "kernel/process_info.h"
@@ -95,15 +97,6 @@ uint32_t TryOs2Name(const std::string& os2, std::string* host) {
     }
   }
   return rc;
-}
-
-// A folder of the host PATH, in OS/2 form so that names in it match without regard to case.
-uint32_t TryPathFolder(const std::string& folder, const std::string& name, std::string* host) {
-  char os2[PATH_MAX];
-  if (EmuOs2Path(folder.c_str(), os2, sizeof os2) == NO_ERROR)
-    return TryOs2Name(std::string(os2) + "\\" + name, host);
-  *host = folder + "/" + name;
-  return CheckHostFile(*host);
 }
 
 // ---- Starting ----
@@ -408,21 +401,22 @@ uint32_t ResolveProgram(const char* name, std::string* hostPath) {
   if (!name || !*name) return ERROR_FILE_NOT_FOUND;
   std::string os2 = name;
   if (HasFolder(os2)) return TryOs2Name(os2, hostPath);
-  uint32_t best = TryOs2Name(os2, hostPath);
-  if (best == NO_ERROR) return NO_ERROR;
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "";
+  // Not the current directory: a bare name would then run whatever anybody put there under a
+  // common name. A program there is started as ".\name".
+  std::string folders;
+  Os2Variable("PATH", &folders);
+  uint32_t best = ERROR_FILE_NOT_FOUND;
   for (size_t start = 0; start <= folders.size();) {
-    size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
+    size_t end = std::min(folders.find(';', start), folders.size());
     std::string folder = folders.substr(start, end - start);
     start = end + 1;
-    if (folder.empty()) continue;  // the current directory, already tried
-    uint32_t rc = TryPathFolder(folder, os2, hostPath);
+    if (folder.empty()) continue;
+    if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+    uint32_t rc = TryOs2Name(folder + os2, hostPath);
     if (rc == NO_ERROR) return NO_ERROR;
     if (rc == ERROR_ACCESS_DENIED) best = rc;
   }
-  return best == ERROR_ACCESS_DENIED ? best : ERROR_FILE_NOT_FOUND;
+  return best;
 }
 
 RESULTCODES ResultOfChild(const siginfo_t& info) {
@@ -489,6 +483,9 @@ APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCS
   } else {
     for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
   }
+  // The child may be a host program: it is given the host view, and an OS/2 child makes its
+  // OS/2 view of that again.
+  env = HostEnvironmentOf(env);
   if (inDesktop) SetEnvironmentEntry(&env, "PM_DESKTOP", DesktopName());
 
   pid_t pid = 0;

@@ -14,10 +14,11 @@
 namespace pm {
 
 // The host file that DosExecPgm runs for an OS/2 program name. A name with a folder or a drive
-// is translated as an OS/2 path; a bare name is looked for in the current directory and then
-// along the host's PATH. A name ending in ".exe" that does not exist is also tried without the
-// extension, as host programs have none. NO_ERROR, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND,
-// ERROR_ACCESS_DENIED (a folder, or no permission to run it), or what the path translation says.
+// is translated as an OS/2 path; a bare name is looked for along PATH of the caller's OS/2
+// environment only, never in the current directory unless PATH names it. A name ending in ".exe"
+// that does not exist is also tried without the extension, as host programs have none. NO_ERROR,
+// ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED (a folder, or no permission to
+// run it), or what the path translation says.
 uint32_t ResolveProgram(const char* name, std::string* hostPath);
 
 // The OS/2 result codes of a child that ended, from what waitid reported about it.

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "kernel/lock.h"
+
 namespace pm {
 
 Deadline Deadline::FromOs2Timeout(uint32_t ms) {
@@ -25,6 +27,9 @@ std::chrono::milliseconds Deadline::Remaining(std::chrono::milliseconds cap) con
 
 WaitResult WaitWord(const std::atomic<uint32_t>& word, uint32_t expected,
                     const Deadline& deadline) {
+  // A waiter that holds the lock stalls every other process of the desktop, and the one that
+  // would wake it may be among them.
+  PM_ASSERT_UNLOCKED();
   auto slice = deadline.Remaining(kWaitSlice);
   if (slice.count() == 0) return WaitResult::kTimeout;
   timespec ts{};

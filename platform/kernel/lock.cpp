@@ -1,6 +1,7 @@
 #include "kernel/lock.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,16 +12,27 @@
 
 namespace pm {
 namespace {
+
 // Every lock and unlock reads it; initial-exec keeps that a single load.
 thread_local int tDepth __attribute__((tls_model("initial-exec"))) = 0;
+
+// The lock is handed on as soon as its holder's thread is gone, while the rest of its process may
+// still be on its way out; the repair would take a process that is ending for a living one and
+// keep what it holds. A bounded wait: a thread that ended alone leaves its process running.
+void WaitUntilGone(pid_t holder) {
+  if (holder <= 0 || holder == getpid()) return;
+  for (int slice = 0; slice < 2000 && HostStartTime(holder) != 0; ++slice) usleep(1000);
+}
+
 }  // namespace
 
 ArenaLock::ArenaLock() {
-  assert(ArenaMapped() && "join the desktop before taking its lock");
+  PM_CHECK(ArenaMapped(), "join the desktop before taking its lock");
   if (tDepth++ > 0) return;
   int rc = pthread_mutex_lock(&Header().lock);
   if (rc == EOWNERDEAD) {
     // The previous holder died inside a change. Repair before anybody else sees the arena.
+    WaitUntilGone(Header().lockHolder);
     process_table::RepairAfterDeadHolder();
     ++Header().repairCount;
     pthread_mutex_consistent(&Header().lock);
@@ -28,10 +40,13 @@ ArenaLock::ArenaLock() {
     std::fprintf(stderr, "pm: the desktop lock is unusable (error %d); the desktop is lost\n", rc);
     std::abort();
   }
+  Header().lockHolder = getpid();
 }
 
 ArenaLock::~ArenaLock() {
+  PM_CHECK(tDepth > 0, "the arena lock is released more often than it was taken");
   if (--tDepth > 0) return;
+  Header().lockHolder = 0;
   pthread_mutex_unlock(&Header().lock);
 }
 
@@ -42,6 +57,7 @@ bool ArenaLockHeld() {
 ArenaUnlock::ArenaUnlock() : depth_(tDepth) {
   if (depth_ == 0) return;
   tDepth = 0;
+  Header().lockHolder = 0;
   pthread_mutex_unlock(&Header().lock);
 }
 

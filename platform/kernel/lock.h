@@ -4,7 +4,7 @@
 // arena (heap, half-done table changes, the dead process's belongings) before going on.
 #pragma once
 
-#include <cassert>
+#include "kernel/check.h"
 
 namespace pm {
 
@@ -32,6 +32,6 @@ class ArenaUnlock {
 
 }  // namespace pm
 
-#define PM_ASSERT_LOCKED() assert(::pm::ArenaLockHeld() && "the arena lock must be held")
+#define PM_ASSERT_LOCKED() PM_CHECK(::pm::ArenaLockHeld(), "the arena lock must be held")
 #define PM_ASSERT_UNLOCKED() \
-  assert(!::pm::ArenaLockHeld() && "the arena lock must not be held here")
+  PM_CHECK(!::pm::ArenaLockHeld(), "the arena lock must not be held here")

@@ -385,6 +385,16 @@ ModuleTable& Modules() {
   return Root<ModuleTable>(ArenaRoot::kModules);
 }
 
+std::string ProgramFile() {
+  return module::ExecutablePath();
+}
+
+std::string ModuleFileOf(const void* address) {
+  std::string path;
+  uintptr_t bias = 0;
+  return module::ObjectOf(address, &path, &bias) ? path : std::string();
+}
+
 void ModuleNameOf(const char* path, char (&name)[kModuleNameMax]) {
   const char* base = path;
   for (const char* p = path; *p; ++p)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <pm/pmtypes.h>
 
@@ -50,6 +51,12 @@ ModuleTable& Modules();
 // The module name of a file: its base name up to the first '.', without the leading "lib" of a
 // shared object, in upper case: libvimb.so is VIMB, ipmd.exe is IPMD, sampleapp is SAMPLEAPP.
 void ModuleNameOf(const char* path, char (&name)[kModuleNameMax]);
+
+// The canonical host path of this process's program, and of the loaded object (program or
+// library) that holds `address` (empty for an address outside every one): the form the module
+// records keep, whatever name the program was started by.
+std::string ProgramFile();
+std::string ModuleFileOf(const void* address);
 
 // The calling process's executable, registered on first use; 0 without a desktop. For the PIB.
 HMODULE ExecutableModule();

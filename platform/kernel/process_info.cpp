@@ -17,20 +17,17 @@
 #include <pm/pmerr.h>
 
 #include "kernel/desktop.h"
+#include "kernel/environment.h"
 #include "kernel/exec_args.h"
+#include "kernel/lock.h"
 #include "kernel/modules.h"
+#include "kernel/process_table.h"
 #include "kernel/threads.h"
-
-extern char** environ;
 
 namespace pm {
 namespace {
 
 // ---- The process information block ----
-
-// The parent that started this process, taken when the platform is loaded: OS/2 keeps the
-// parent a process was started by, while the host would give the adopting process later on.
-const pid_t gParentAtStart = getppid();
 
 // Set while the exit list runs, for pib_flstatus.
 std::atomic<bool> gInExitList{false};
@@ -41,7 +38,6 @@ struct ProcessBlock {
   std::atomic<bool> ready{false};
   PIB pib{};
   std::string commandArea;
-  std::string environmentArea;
 };
 
 ProcessBlock& Block() {
@@ -67,18 +63,24 @@ std::vector<std::string> HostArgv() {
   return argv;
 }
 
+// The process that started this one. Its record in the desktop's table names it even when it
+// ended before this process was far enough to ask the host (which then names an adopter).
+pid_t ParentOfThisProcess(bool inDesktop) {
+  if (inDesktop) {
+    ArenaLock lock;
+    if (const ProcessEntry* self = SelfEntry()) return self->ppid;
+  }
+  return ParentAtStart();
+}
+
 void BuildBlock(ProcessBlock& b) {
   // Joining first makes PM_DESKTOP part of the environment area and the process a PM one.
   bool inDesktop = EnsureDesktop();
   b.commandArea = CommandArea(HostArgv());
-  std::vector<std::string> entries;
-  for (char** e = environ; e && *e; ++e) entries.emplace_back(*e);
-  b.environmentArea = EnvironmentArea(entries);
   b.pib.pib_ulpid = ULONG(getpid());
-  b.pib.pib_ulppid = ULONG(gParentAtStart);
+  b.pib.pib_ulppid = ULONG(ParentOfThisProcess(inDesktop));
   b.pib.pib_hmte = inDesktop ? ExecutableModule() : NULLHANDLE;
   b.pib.pib_pchcmd = b.commandArea.data();
-  b.pib.pib_pchenv = b.environmentArea.data();
   b.pib.pib_ultype = inDesktop ? PT_PM : PT_WINDOWABLEVIO;
   b.pib.pib_flstatus = gInExitList.load() ? PS_EXITLIST : 0;
   b.ready.store(true);
@@ -87,6 +89,8 @@ void BuildBlock(ProcessBlock& b) {
 PPIB ProcessInfoBlock() {
   ProcessBlock& b = Block();
   std::call_once(b.built, [&] { BuildBlock(b); });
+  // The OS/2 view follows the host environment, which the program may have changed since.
+  b.pib.pib_pchenv = const_cast<PCHAR>(Os2EnvironmentArea());
   return &b.pib;
 }
 

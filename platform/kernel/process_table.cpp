@@ -32,7 +32,12 @@ std::vector<ConsistencyRepair>& Repairs() {
 
 uint32_t gSelfSlot = kNoProcess;
 
-ProcessTable& Table() { return Root<ProcessTable>(ArenaRoot::kProcesses); }
+// Taken when the platform is loaded, the earliest moment this process can look.
+const pid_t gParentAtStart = getppid();
+
+ProcessTable& Table() {
+  return Root<ProcessTable>(ArenaRoot::kProcesses);
+}
 
 // Marks an entry as being changed for the duration of a scope (odd sequence number).
 class EntryChange {
@@ -74,8 +79,9 @@ uint64_t HostStartTime(pid_t pid) {
   char state = 0;
   unsigned long long start = 0;
   // Fields 3 (state) ... 22 (starttime): skip 18 fields between them.
-  if (std::sscanf(p, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
-                  &state, &start) != 2)
+  if (std::sscanf(
+          p, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+          &state, &start) != 2)
     return 0;
   if (state == 'Z' || state == 'X' || state == 'x') return 0;
   return start;
@@ -87,7 +93,13 @@ bool EntryAlive(const ProcessEntry& entry) {
   return start != 0 && start == entry.startTime;
 }
 
-uint32_t SelfSlot() { return gSelfSlot; }
+uint32_t SelfSlot() {
+  return gSelfSlot;
+}
+
+pid_t ParentAtStart() {
+  return gParentAtStart;
+}
 
 ProcessEntry* SelfEntry() {
   return gSelfSlot == kNoProcess ? nullptr : &Table().entries[gSelfSlot];
@@ -151,7 +163,16 @@ namespace process_table {
 bool Join(bool isHost) {
   PM_ASSERT_LOCKED();
   pid_t self = getpid();
+  uint64_t started = HostStartTime(self);
   ProcessEntry* entry = FindProcess(self);
+  // The entry that the process which started this one made for it names that process as the
+  // parent, even when it ended before this one got here. An entry of an earlier process that had
+  // this pid is that process's, which is gone.
+  bool startedHere = entry && entry->state == ProcessState::kStarted && entry->startTime == started;
+  if (entry && !startedHere) {
+    CleanUp(SlotOfEntry(entry));
+    entry = nullptr;
+  }
   if (!entry) {
     for (auto& e : Table().entries)
       if (e.state == ProcessState::kFree) {
@@ -166,9 +187,9 @@ bool Join(bool isHost) {
   exe[n] = 0;
   {
     EntryChange change(*entry);
-    if (entry->state == ProcessState::kFree) entry->ppid = getppid();
+    if (!startedHere) entry->ppid = ParentAtStart();
     entry->pid = self;
-    entry->startTime = HostStartTime(self);
+    entry->startTime = started;
     entry->isHost = isHost;
     entry->generation++;
     CopyProgram(entry->program, exe);

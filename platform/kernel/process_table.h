@@ -45,6 +45,10 @@ uint64_t HostStartTime(pid_t pid);
 // process that took its pid).
 bool EntryAlive(const ProcessEntry& entry);
 
+// The process that started this one, as the host named it when the platform was loaded: OS/2
+// keeps the parent a process was started by, while the host names whoever adopted it since.
+pid_t ParentAtStart();
+
 // This process's slot in the table, or kNoProcess before joining.
 uint32_t SelfSlot();
 ProcessEntry* SelfEntry();

@@ -14,6 +14,7 @@
 
 #include <pm/pmdos.h>
 
+#include "kernel/lock.h"
 #include "kernel/threads.h"
 
 namespace pm {
@@ -189,10 +190,12 @@ APIRET DosResumeThread(TID tid) {
 APIRET DosWaitThread(PTID ptid, ULONG option) {
   if (!ptid) return ERROR_INVALID_PARAMETER;
   if (option != DCWW_WAIT && option != DCWW_NOWAIT) return ERROR_INVALID_PARAMETER;
+  PM_ASSERT_UNLOCKED();  // the thread waited for may need the lock to end
   return WaitThreadOrdinal(ptid, option == DCWW_NOWAIT ? 0 : UINT32_MAX);
 }
 
 APIRET DosSleep(ULONG msec) {
+  PM_ASSERT_UNLOCKED();
   if (msec == 0) {
     sched_yield();
     return NO_ERROR;

@@ -151,7 +151,9 @@ uint32_t ProfileFile::Refresh() {
     return 0;
   }
   if (loaded_ && Same(StampOf(st), stamp_)) return loadError_;
-  UniqueFd fd(open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opening a FIFO or a device could wait for ever, and none of them is a profile.
+  if (!S_ISREG(st.st_mode)) return PMERR_OPENING_INI_FILE;
+  UniqueFd fd(open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd) {
     if (errno != ENOENT) return PMERR_OPENING_INI_FILE;
     Forget();
@@ -210,7 +212,7 @@ uint32_t ProfileFile::ChangeLocked(const std::function<bool(ProfileData&)>& edit
   if (!loaded_ || !Same(StampOf(st), stamp_)) {
     // Read through a descriptor of its own: one that shares the lock's open file would keep
     // the lock held for as long as memory refers to this version.
-    UniqueFd reader(open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd reader(open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat readerSt;
     if (!reader || fstat(reader.Get(), &readerSt) != 0 || readerSt.st_ino != st.st_ino ||
         readerSt.st_dev != st.st_dev) {
@@ -230,13 +232,14 @@ uint32_t ProfileFile::ChangeLocked(const std::function<bool(ProfileData&)>& edit
 // lock then guards a version that is gone, so it is taken again on the one the path names.
 UniqueFd ProfileFile::LockForWriting() {
   for (int attempt = 0; attempt < 10000; ++attempt) {
-    UniqueFd fd(open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    // Profiles hold the user's settings: a new one is the user's alone.
+    UniqueFd fd(open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600));
     if (!fd) return fd;
+    struct stat locked, named;
+    if (fstat(fd.Get(), &locked) != 0 || !S_ISREG(locked.st_mode)) return UniqueFd();
     while (flock(fd.Get(), LOCK_EX) != 0) {
       if (errno != EINTR) return UniqueFd();
     }
-    struct stat locked, named;
-    if (fstat(fd.Get(), &locked) != 0) return UniqueFd();
     if (stat(path_.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
         named.st_ino == locked.st_ino) {
       return fd;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "kernel/environment.h"
 #include "kernel/handles.h"
 #include "kernel/paths.h"
 
@@ -53,9 +54,10 @@ class Registry {
   }
 
   uint32_t Standard(bool system, std::shared_ptr<ProfileFile>* out) {
-    const char* value = std::getenv(system ? "SYSTEM_INI" : "USER_INI");
     std::optional<std::string> variable;
-    if (value && *value) variable = value;
+    if (std::string value;
+        Os2Variable(system ? "SYSTEM_INI" : "USER_INI", &value) && !value.empty())
+      variable = value;
     {
       std::lock_guard guard(mutex_);
       StandardProfile& known = standard_[system ? 1 : 0];

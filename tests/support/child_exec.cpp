@@ -97,6 +97,22 @@ PM_CHILD_COMMAND(report_info) {
   return 0;
 }
 
+// orphan_reporter FILE: notes "creator=PID", starts a shell that waits for this process to be
+// gone and only then becomes "report_info FILE", and ends at once.
+PM_CHILD_COMMAND(orphan_reporter) {
+  gReport = argv[1];
+  std::string self = std::to_string(getpid());
+  Append("creator=" + self);
+  std::string script = "i=0; while kill -0 " + self + " 2>/dev/null && [ $i -lt 2000 ]; do sleep " +
+                       "0.005; i=$((i+1)); done; exec '" + SelfPath() + "' report_info '" +
+                       gReport + "'";
+  std::string block = std::string("sh") + '\0' + "-c \"" + script + "\"" + '\0' + '\0';
+  RESULTCODES res{};
+  if (DosExecPgm(nullptr, 0, EXEC_ASYNC, block.c_str(), nullptr, &res, "/bin/sh") != NO_ERROR)
+    return 84;
+  return 0;
+}
+
 // report_args FILE ARGS...: every argument on a line of its own, in brackets.
 PM_CHILD_COMMAND(report_args) {
   gReport = argv[1];
@@ -113,6 +129,16 @@ PM_CHILD_COMMAND(report_env) {
       Append(std::string(argv[i]) + "=" + value);
     else
       Append(std::string(argv[i]) + " unset");
+  }
+  return 0;
+}
+
+// report_host_env FILE NAMES...: the same from the host's view, getenv.
+PM_CHILD_COMMAND(report_host_env) {
+  gReport = argv[1];
+  for (int i = 2; i < argc; ++i) {
+    const char* value = std::getenv(argv[i]);
+    Append(std::string(argv[i]) + (value ? "=" + std::string(value) : std::string(" unset")));
   }
   return 0;
 }

@@ -2,6 +2,8 @@
 #include <pm/pm.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -44,4 +46,26 @@ PM_CHILD_COMMAND(embedded_probe) {
   if (!inherited || expected != inherited) return 4;
   if (!pm::IsDesktopHost() || pm::DesktopName() != expected) return 5;
   return 0;
+}
+
+// Breaks one of the platform's rules about the arena lock, with standard error sent to the file
+// argv[2]: "wait" waits for a word while holding the lock, "sleep" sleeps while holding it,
+// "alloc" allocates from the arena without it. The platform must stop the process.
+PM_CHILD_COMMAND(break_lock_rule) {
+  if (argc < 3 || !std::freopen(argv[2], "w", stderr)) return 2;
+  if (!pm::EnsureDesktop()) return 3;
+  std::string rule = argv[1];
+  std::atomic<uint32_t> word{0};
+  if (rule == "wait") {
+    pm::ArenaLock lock;
+    pm::WaitWord(word, 0, pm::Deadline::In(std::chrono::milliseconds(10)));
+  } else if (rule == "sleep") {
+    pm::ArenaLock lock;
+    DosSleep(1);
+  } else if (rule == "alloc") {
+    pm::ArenaAlloc(16);
+  } else {
+    return 2;
+  }
+  return 0;  // the rule was broken and nothing noticed
 }

@@ -70,8 +70,8 @@ MRESULT EXPENTRY DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 std::string LogPath() {
   if (const char* log = std::getenv("IPMD_LOG"); log && *log) return log;
-  const char* tmp = std::getenv("TMP");
-  std::string dir = tmp && *tmp ? std::string(tmp) : std::string(".");
+  PCSZ tmp = nullptr;
+  std::string dir = DosScanEnv("TMP", &tmp) == NO_ERROR && *tmp ? std::string(tmp) : ".";
   char last = dir.back();
   return dir + (last == '/' || last == '\\' ? "" : "/") + "ipmd.log";
 }

@@ -15,6 +15,7 @@ inline constexpr USHORT kBreakpointDialog = 200;
 inline constexpr USHORT kMenu = 1;
 inline constexpr USHORT kCmdExit = 2;
 inline constexpr USHORT kBreakpointList = 300;
+inline constexpr USHORT kHandlesView = 301;
 inline constexpr const char* kClientClass = "IpmdClient";
 // The log every breakpoint is appended to, one line "breakpoint ADDRESS" each: the file named by
 // IPMD_LOG (an OS/2 or host path), else ipmd.log in the folder TMP names, else in the current one.
@@ -23,8 +24,9 @@ std::string LogPath();
 // The breakpoint dialog, owned by the debugger's frame; modeless.
 void OpenBreakpointDialog(HWND frame, HWND list);
 
-// The read-only entry fields that show the handles of the debugged application's windows, laid
-// out in `client` above the breakpoint list; refreshed when the application's windows change.
-void RefreshHandles(HWND client, PID application);
+// The view of the debugged application's windows (handles_view.cpp), a child of `parent` that
+// its parent places; it looks at the application's windows every 300 ms.
+HWND CreateHandlesView(HWND parent, USHORT id);
+void ShowApplication(HWND view, PID application);
 
 }  // namespace ipmd

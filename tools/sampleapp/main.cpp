@@ -1,7 +1,8 @@
 // sampleapp: a PM program for inspectors and debuggers to look at. Its main frame has a client
 // of its own class with window words of known values, an action bar, a dialog holding a window of
 // every control kind, a frame with a very long title, an owner chain of three frames and windows
-// without text. It runs until its main frame is closed.
+// without text; F1 shows the help of the window or menu item at hand. It runs until its main
+// frame is closed; its other frames close alone.
 #include <cstdio>
 #include <cstring>
 
@@ -15,7 +16,6 @@ void FormatHandle(HWND hwnd, char (&text)[11]) {
 
 namespace {
 
-constexpr USHORT kCmdOpen = 4;
 char gChosen[CCHMAXPATH] = "Sample client";
 
 // File > Open...: the standard file dialog; the client shows the name chosen.
@@ -29,6 +29,14 @@ void OpenFile(HWND client) {
     std::snprintf(gChosen, sizeof gChosen, "%s", fd.szFullFile);
     WinInvalidateRect(client, nullptr, FALSE);
   }
+}
+
+void ShowAbout(HWND client) {
+  WinMessageBox(HWND_DESKTOP, WinQueryWindow(client, QW_PARENT),
+                "Sample Application\n\nA program for inspectors and debuggers to look at: "
+                "windows of every class, window words of known values, an owner chain, a long "
+                "title, and an entry field that holds another window's handle.",
+                kAboutTitle, kCmdAbout, MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }
 
 MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -48,9 +56,23 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return nullptr;
     }
     case WM_COMMAND:
-      if (SHORT1FROMMP(mp1) == 2) WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
-      if (SHORT1FROMMP(mp1) == kCmdOpen) OpenFile(hwnd);
+      switch (USHORT command = SHORT1FROMMP(mp1)) {
+        case kCmdExit:
+          WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
+          break;
+        case kCmdOpen:
+          OpenFile(hwnd);
+          break;
+        case kCmdAbout:
+          ShowAbout(hwnd);
+          break;
+        default:
+          HelpCommand(hwnd, command);
+          break;
+      }
       return nullptr;
+    case HM_QUERY_KEYS_HELP:
+      return MRFROMSHORT(KeysHelpPanel());
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
@@ -59,11 +81,17 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 const EMUMENUITEM kMenuItems[] = {
     {"~File", 10, MIS_TEXT | MIS_SUBMENU, 0, 2},
     {"~Open...", kCmdOpen, MIS_TEXT, 0, 0},
-    {"E~xit", 2, MIS_TEXT, 0, 0},
-    {"~Help", 11, MIS_TEXT | MIS_SUBMENU, 0, 1},
-    {"~About", 3, MIS_TEXT, 0, 0},
+    {"E~xit", kCmdExit, MIS_TEXT, 0, 0},
+    {"~Help", 11, MIS_TEXT | MIS_SUBMENU, 0, 6},
+    {"Help ~index", kCmdHelpIndex, MIS_TEXT, 0, 0},
+    {"~General help", kCmdGeneralHelp, MIS_TEXT, 0, 0},
+    {"~Using help", kCmdUsingHelp, MIS_TEXT, 0, 0},
+    {"~Keys help", kCmdKeysHelp, MIS_TEXT, 0, 0},
+    {nullptr, 12, MIS_SEPARATOR, 0, 0},
+    {"~About", kCmdAbout, MIS_TEXT, 0, 0},
 };
-const EMUMENUTEMPLATE kMenus[] = {{kMenuId, 437, 5, kMenuItems}};
+const EMUMENUTEMPLATE kMenus[] = {
+    {kMenuId, 437, sizeof kMenuItems / sizeof kMenuItems[0], kMenuItems}};
 const EMURESOURCES kResources = {
     sizeof(EMURESOURCES), 0, nullptr, 1, kMenus, 0, nullptr, 0, nullptr, 0, nullptr};
 EMU_MODULE_RESOURCES(kResources)
@@ -83,19 +111,23 @@ int main() {
   ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST;
   HWND client = NULLHANDLE;
   HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kClientClass, kMainTitle, 0, NULLHANDLE,
-                                  kMenuId, &client);
+                                  kMainFrameId, &client);
   if (!frame) {
     std::fprintf(stderr, "sampleapp: cannot create the main window (error 0x%lx)\n",
                  static_cast<unsigned long>(WinGetLastError(hab)));
     return 1;
   }
+  HWND help = CreateHelp(hab, frame);
   WinSetWindowPos(frame, HWND_TOP, 20, 448, 440, 300,
                   SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
   CreateOtherFrames(frame);
   CreateControlsDialog(frame, client);
+  // The main frame has the focus at the start, so that F10 and F1 are about it.
+  WinSetActiveWindow(HWND_DESKTOP, frame);
 
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  if (help) WinDestroyHelpInstance(help);
   WinDestroyWindow(frame);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);

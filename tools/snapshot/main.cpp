@@ -24,6 +24,8 @@ namespace {
 
 enum Exit { kDone = 0, kSomeFailed = 1, kUsage = 2, kNoDesktop = 3 };
 
+constexpr ULONG kDisplayWaitMs = 5000;
+
 struct Options {
   std::string desktop;
   std::string out = ".";
@@ -196,6 +198,9 @@ int main(int argc, char** argv) {
     }
     std::printf("%s %s\n", label.c_str(), host.c_str());
   };
+  // A desktop shown in a window is written as that window shows it: once its frontend has taken
+  // everything drawn so far, or has given up opening.
+  EmuWaitDisplayIdle(kDisplayWaitMs);
   if (o.screen) write(NULLHANDLE, "screen", "screen.png");
   for (HWND hwnd : chosen) {
     char label[16];

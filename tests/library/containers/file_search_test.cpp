@@ -205,6 +205,7 @@ TEST_F(FileSearchTest, ABareNameIsLookedForWhereDosExecPgmLooksAndNowhereElse) {
 
 TEST_F(FileSearchTest, FileIsValidFindsTheProgramThatDosExecPgmStarts) {
   folders.MakeDir("bin");
+  folders.MakeDir("first");
   std::string program = BinPath("pm_test_child");
   std::filesystem::create_symlink(program, folders.Host("bin/IPMD.EXE"));
   std::filesystem::create_symlink(program, folders.Host("bin/tool"));
@@ -217,9 +218,10 @@ TEST_F(FileSearchTest, FileIsValidFindsTheProgramThatDosExecPgmStarts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // One folder, named by its host path, reads the same in the host and the OS/2 view.
-    pid_t pid = SpawnVimbChild({"file_is_valid_and_runs", "-", c.name},
-                               {{"PATH=" + folders.Host("bin")}, "", ""});
+    // PATH as a shell gives it, a host list that the OS/2 view turns into OS/2 folders.
+    pid_t pid =
+        SpawnVimbChild({"file_is_valid_and_runs", "-", c.name},
+                       {{"PATH=" + folders.Host("first") + ":" + folders.Host("bin")}, "", ""});
     ASSERT_GT(pid, 0);
     EXPECT_EQ(WaitVimbChildWithoutReport(pid), c.code);
   }

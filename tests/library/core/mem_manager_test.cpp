@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -168,40 +169,30 @@ TEST_F(MemManagerTest, AProcessKilledInsideACallStopsNobody) {
   // Held open by the test, so that it can see the mutex's owner at any moment.
   HMTX watch = NULLHANDLE;
   ASSERT_EQ(DosCreateMutexSem(kLockName, &watch, 0, FALSE), NO_ERROR);
-  std::vector<pid_t> children;
-  for (int i = 0; i < 4; ++i) {
-    children.push_back(SpawnVimbChild({"mem_churn", "20000"}));
-    ASSERT_GT(children.back(), 0);
-  }
-
-  // Stops every child; if one of them owns the mutex, it is inside a call: that one is killed.
-  pid_t victim = -1;
-  auto stopAndKillTheOwner = [&] {
-    for (pid_t pid : children) kill(pid, SIGSTOP);
-    // Not reaped: a child that has already ended stays for WaitVimbChild.
-    for (pid_t pid : children) {
-      siginfo_t info{};
-      waitid(P_PID, id_t(pid), &info, WSTOPPED | WEXITED | WNOWAIT);
-    }
+  // The victim's call never ends by itself; the others churn until it is dead, then a while
+  // longer, so that calls made after the death show that they go on.
+  pid_t victim = SpawnVimbChild({"mem_hang"});
+  ASSERT_GT(victim, 0);
+  auto victimOwnsTheMutex = [&] {
     PID owner = 0;
     TID thread = 0;
     ULONG count = 0;
-    if (DosQueryMutexSem(watch, &owner, &thread, &count) == NO_ERROR &&
-        std::count(children.begin(), children.end(), pid_t(owner)) == 1) {
-      victim = pid_t(owner);
-      kill(victim, SIGKILL);
-    }
-    for (pid_t pid : children) {
-      if (pid != victim) kill(pid, SIGCONT);
-    }
-    return victim > 0;
+    return DosQueryMutexSem(watch, &owner, &thread, &count) == NO_ERROR && pid_t(owner) == victim;
   };
-  ASSERT_TRUE(pm::test::WaitUntil(stopAndKillTheOwner, std::chrono::seconds(30)))
-      << "no child was ever caught inside a call";
-  EXPECT_EQ(WaitVimbChild(victim), -1) << "the victim was killed";
-  std::erase(children, victim);
+  ASSERT_TRUE(pm::test::WaitUntil(victimOwnsTheMutex, std::chrono::seconds(30)))
+      << "the victim never got inside its call";
 
-  for (pid_t pid : children) {
+  std::string stopFile = ScratchFolder() + "/victim-killed";
+  std::vector<pid_t> others;
+  for (int i = 0; i < 3; ++i) {
+    others.push_back(SpawnVimbChild({"mem_churn", "2000", stopFile}));
+    ASSERT_GT(others.back(), 0);
+  }
+  kill(victim, SIGKILL);
+  EXPECT_EQ(WaitVimbChild(victim), -1) << "the victim was killed";
+  std::fclose(std::fopen(stopFile.c_str(), "w"));
+
+  for (pid_t pid : others) {
     EXPECT_EQ(WaitVimbChildWithoutReport(pid, 120000), 0) << "child " << pid;
     EXPECT_TRUE(BeepsOf(pid).empty()) << "child " << pid << " reported a failure";
   }

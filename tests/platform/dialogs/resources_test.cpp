@@ -1,5 +1,5 @@
 // Resources of modules: a module's tables are found by its handle while it is loaded, and the
-// calling program's by handle 0.
+// calling program's by handle 0, whatever name it was started by.
 #include "platform/dialogs/dialog_fixture.h"
 #include "platform/dialogs/test_templates.h"
 
@@ -36,6 +36,26 @@ TEST_F(ResourcesTest, AModulesTablesServeItsHandleUntilItIsFreed) {
   EXPECT_EQ(WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, nullptr, hmod, kModuleDialog, nullptr), HWND(0));
   EXPECT_EQ(LastErrorOf(hab_), PMERR_RESOURCE_NOT_FOUND);
   EXPECT_EQ(WinLoadString(hab_, hmod, kModuleString, sizeof text, text), 0);
+}
+
+// The program string of an argument block becomes the child's argv[0]: an OS/2 name, a bare name
+// found along PATH, or one that names no file at all.
+TEST_F(ResourcesTest, AProgramFindsItsOwnResourcesWhateverNameItWasStartedBy) {
+  std::string child = BinPath("pm_test_child");
+  char os2[CCHMAXPATH] = {};
+  ASSERT_EQ(EmuOs2Path(child.c_str(), os2, sizeof os2), NO_ERROR);
+  const std::string names[] = {child, os2, "pm_test_child", "C:\\NO\\SUCH\\PROGRAM.EXE"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::string block = name + '\0' + "own_string" + '\0' + '\0';
+    char failed[CCHMAXPATH] = {};
+    RESULTCODES result{};
+    ASSERT_EQ(DosExecPgm(failed, sizeof failed, EXEC_SYNC, block.c_str(), nullptr, &result,
+                         child.c_str()),
+              NO_ERROR);
+    EXPECT_EQ(result.codeTerminate, ULONG(TC_EXIT));
+    EXPECT_EQ(result.codeResult, 0u);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "kernel/desktop.h"
 #include "platform/input/ui_thread.h"
 #include "png_file.h"
+#include "support/output_child.h"
 #include "support/wait.h"
 #include "xvfb.h"
 
@@ -162,6 +163,37 @@ TEST_F(XvfbTest, ADesktopGetsTheFrontendItAsksForOrGoesOnWithoutOne) {
   char bad[] = "vga";
   EMUDESKTOPOPTIONS options{sizeof options, nullptr, 0, 0, 16, bad};
   EXPECT_EQ(EmuCreateDesktop(&options), ERROR_INVALID_PARAMETER);
+}
+
+// Started without a desktop, a program shows the one it makes, as `pmdesktop --display auto`
+// would.
+TEST_F(XvfbTest, AProgramOnItsOwnShowsItsDesktopOnTheDisplay) {
+  const char* bin = std::getenv("PM_TEST_BIN");
+  test::OutputChild program(std::string(bin && *bin ? bin : ".") + "/pm_test_child", {"idle"},
+                            {{"PM_DESKTOP", std::nullopt}, {"PM_DISPLAY", std::nullopt}});
+  ASSERT_TRUE(program.WaitForOutput("made a desktop of its own")) << program.Output();
+  std::string title = "PM desktop embedded-" + std::to_string(program.Pid());
+  Display* x = XOpenDisplay(xvfb_->Name().c_str());
+  ASSERT_NE(x, nullptr);
+  auto shown = [&] {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    bool found = false;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      XWindowAttributes a{};
+      if (XFetchName(x, children[i], &name) && name) {
+        found =
+            title == name && XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable;
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  };
+  EXPECT_TRUE(test::WaitUntil(shown, std::chrono::seconds(10))) << "no window titled " << title;
+  XCloseDisplay(x);
 }
 
 TEST_F(X11FrontendTest, TheWindowIsTitledAfterTheDesktopAndHasItsSize) {

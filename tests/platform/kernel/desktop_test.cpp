@@ -9,12 +9,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "kernel/desktop.h"
 #include "kernel/lock.h"
 #include "kernel/process_table.h"
 #include "support/desktop_fixture.h"
+#include "support/output_child.h"
 #include "support/wait.h"
 
 namespace pm {
@@ -32,8 +36,9 @@ TEST(DesktopNames, Validation) {
   struct Case {
     const char* name;
     bool valid;
-  } cases[] = {{"a", true},       {"desk-1_x.y", true}, {"", false},
-               {"a/b", false},    {"..", true},         {"with space", false},
+  } cases[] = {{"a", true},        {"desk-1_x.y", true},
+               {"", false},        {"a/b", false},
+               {"..", true},       {"with space", false},
                {"\\SEM32", false}, {"0123456789012345678901234567890123", false}};
   for (const auto& c : cases) EXPECT_EQ(ValidDesktopName(c.name), c.valid) << c.name;
   EXPECT_EQ(JoinDesktop("no/slash"), uint32_t(ERROR_INVALID_NAME));
@@ -105,6 +110,54 @@ TEST_F(DesktopTest, ALockHeldByAKilledProcessIsRecoveredWithTheDesktopIntact) {
   // The desktop goes on: another process can join it.
   pid_t next = SpawnChild({"idle"});
   EXPECT_TRUE(WaitUntil([&] { return InTable(next); }));
+}
+
+// The rules about the lock hold in every build: a process that breaks one is stopped before it
+// can damage the desktop, with a message that says which rule it broke, and the desktop goes on.
+TEST_F(DesktopTest, BreakingALockRuleStopsTheProcessInEveryBuild) {
+  struct Case {
+    const char* rule;
+    const char* message;
+  } cases[] = {
+      {"wait", "the arena lock must not be held here"},
+      {"sleep", "the arena lock must not be held here"},
+      {"alloc", "the arena lock must be held"},
+  };
+  std::string said = ::testing::TempDir() + "lock_rule_" + std::to_string(getpid());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    pid_t child = SpawnChild({"break_lock_rule", c.rule, said});
+    ASSERT_GT(child, 0);
+    int status = WaitChildExit(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "it ended with " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    std::ifstream in(said);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    std::remove(said.c_str());
+  }
+  ArenaLock lock;
+  EXPECT_TRUE(HeapCheck(Header().heap));
+  EXPECT_NE(FindProcess(getpid()), nullptr);
+}
+
+// Started from a shell without PM_DESKTOP, a program says which desktop it made, and the signals
+// a shell ends it with take the desktop's object with it.
+TEST_F(DesktopTest, AProgramOnItsOwnNamesItsDesktopAndRemovesItWhenInterrupted) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    test::OutputChild program(BinPath("pm_test_child"), {"idle"}, {{"PM_DESKTOP", std::nullopt}});
+    ASSERT_TRUE(program.Started());
+    std::string name = "embedded-" + std::to_string(program.Pid());
+    ASSERT_TRUE(program.WaitForOutput("made a desktop of its own, '" + name + "'"))
+        << program.Output();
+    std::string object = "/dev/shm" + ShmNameOf(name);
+    EXPECT_EQ(access(object.c_str(), F_OK), 0);
+    ASSERT_EQ(kill(program.Pid(), sig), 0);
+    int status = program.Wait();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+    EXPECT_NE(access(object.c_str(), F_OK), 0) << "the desktop's object was left behind";
+  }
 }
 
 TEST_F(DesktopTest, AProcessWithoutADesktopGetsAnEmbeddedOneThatEndsWithIt) {

@@ -210,6 +210,80 @@ TEST_F(ExecTest, TheEnvironmentIsGivenOrInheritedAndAlwaysNamesTheDesktop) {
                                       "PM_DESKTOP=" + DesktopName()}));
 }
 
+// The child gets the host form of the path variables of the block, so that a host program can
+// use them, and an OS/2 program sees their OS/2 form again; TMP is there for it in any case.
+TEST_F(ExecTest, TheChildIsGivenTheHostViewAndSeesTheOs2ViewAgain) {
+  struct Variable {
+    std::string name, host, os2;
+  };
+  struct Case {
+    std::vector<std::string> block;
+    std::vector<Variable> seen;
+  } cases[] = {
+      {{"PATH=C:\\usr\\bin;C:\\bin", "HELP=C:\\opt\\help;\\srv", "TMP=C:\\var\\tmp",
+        "NOTE=C:\\kept;as-is"},
+       {{"PATH", "PATH=/usr/bin:/bin", "PATH=C:\\usr\\bin;C:\\bin"},
+        {"HELP", "HELP=/opt/help:/srv", "HELP=C:\\opt\\help;C:\\srv"},
+        {"TMP", "TMP=/var/tmp", "TMP=C:\\var\\tmp"},
+        {"NOTE", "NOTE=C:\\kept;as-is", "NOTE=C:\\kept;as-is"}}},
+      {{"HOME=/root"}, {{"TMP", "TMP unset", "TMP=C:\\tmp"}}},
+      {{"TMPDIR=/var/tmp"}, {{"TMP", "TMP unset", "TMP=C:\\var\\tmp"}}},
+  };
+  for (const Case& c : cases) {
+    std::string block;
+    for (const std::string& entry : c.block) block += entry + '\0';
+    block += '\0';
+    std::string names;
+    for (const Variable& v : c.seen) names += " " + v.name;
+    for (bool hostView : {true, false}) {
+      std::filesystem::remove(Report());
+      RESULTCODES res{};
+      std::string command = hostView ? "report_host_env " : "report_env ";
+      ASSERT_EQ(Exec(EXEC_SYNC, command + Report() + names, &res, block.c_str()),
+                uint32_t(NO_ERROR));
+      std::vector<std::string> expected;
+      for (const Variable& v : c.seen) expected.push_back(hostView ? v.host : v.os2);
+      EXPECT_EQ(ReportLines(), expected) << (hostView ? "host view" : "OS/2 view");
+    }
+  }
+}
+
+// A bare name runs a program along PATH, never one that somebody put in the current directory;
+// that one runs when the name says so.
+TEST_F(ExecTest, APlantedProgramInTheCurrentDirectoryIsNotRun) {
+  std::string marker = (dir_ / "planted-ran").string();
+  std::string planted = (dir_ / "true").string();
+  std::ofstream(planted) << "#!/bin/sh\necho ran > '" << marker << "'\nexit 3\n";
+  chmod(planted.c_str(), 0755);
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  setenv("PATH", "/usr/bin:/bin", 1);
+  struct Case {
+    const char* name;
+    APIRET rc;
+    ULONG result;
+    bool plantedRuns;
+  } cases[] = {
+      {"true", NO_ERROR, 0, false},
+      {"TRUE.EXE", NO_ERROR, 0, false},
+      {".\\true", NO_ERROR, 3, true},
+      {"./true", NO_ERROR, 3, true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(marker);
+    RESULTCODES res{99, 99};
+    EXPECT_EQ(DosExecPgm(nullptr, 0, EXEC_SYNC, nullptr, nullptr, &res, c.name), c.rc) << c.name;
+    EXPECT_EQ(res.codeResult, c.result) << c.name;
+    EXPECT_EQ(std::filesystem::exists(marker), c.plantedRuns) << c.name;
+  }
+  setenv("PATH", "", 1);
+  RESULTCODES res{};
+  EXPECT_EQ(DosExecPgm(nullptr, 0, EXEC_SYNC, nullptr, nullptr, &res, "true"),
+            uint32_t(ERROR_FILE_NOT_FOUND))
+      << "an empty PATH does not mean the current directory";
+  std::filesystem::current_path(old);
+}
+
 TEST_F(ExecTest, ABareNameIsFoundAlongThePathWithoutRegardToCaseOrExtension) {
   std::string bin = child_.substr(0, child_.rfind('/'));
   const char* oldPath = std::getenv("PATH");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/desktop_fixture.h"
+#include "support/wait.h"
 
 namespace pm {
 namespace {
@@ -102,6 +103,25 @@ TEST_F(ProcessInfoTest, TheBlocksDescribeThisProcessInOs2Form) {
   EXPECT_EQ(DosGetInfoBlocks(nullptr, &pibOnly), uint32_t(NO_ERROR));
   EXPECT_EQ(tibOnly, tib);
   EXPECT_EQ(pibOnly, pib);
+}
+
+// The creator ends before the program it started has come far enough to ask the host for its
+// parent (which would by then name whoever adopted it): the program still names its creator.
+TEST_F(ProcessInfoTest, AChildKeepsItsCreatorAsParentAfterTheCreatorEnded) {
+  RESULTCODES res = RunChild("orphan_reporter");
+  ASSERT_EQ(res.codeResult, 0u);
+  ASSERT_TRUE(test::WaitUntil(
+      [&] {
+        std::vector<std::string> lines = ReportLines();
+        return !lines.empty() && lines.back().starts_with("desktop=");
+      },
+      std::chrono::seconds(20)))
+      << "the program never reported";
+  std::vector<std::string> lines = ReportLines();
+  ASSERT_TRUE(lines[0].starts_with("creator="));
+  std::string creator = lines[0].substr(std::strlen("creator="));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "ppid=" + creator), lines.end())
+      << ::testing::PrintToString(lines);
 }
 
 TEST_F(ProcessInfoTest, ScanEnvFindsExactNames) {

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -145,6 +146,23 @@ TEST_F(PmDesktopTest, EndsTheDesktopWhenAskedAndItsProgramsLeaveCleanly) {
   EXPECT_EQ(desktop.ExitCode(), 128 + SIGTERM);
   EXPECT_EQ(Report(), (std::vector<std::string>{"ready", "clean"}))
       << "the program left its message loop and cleaned up";
+}
+
+// The program is looked for along PATH: one planted in the current directory under the same
+// name is not run.
+TEST_F(PmDesktopTest, RunsTheProgramFromThePathNotFromTheCurrentDirectory) {
+  std::filesystem::path dir = report_ + ".dir";
+  std::filesystem::create_directories(dir);
+  std::string marker = (dir / "planted-ran").string();
+  std::ofstream(dir / "true") << "#!/bin/sh\necho ran > '" << marker << "'\nexit 3\n";
+  chmod((dir / "true").c_str(), 0755);
+  std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  PmDesktop desktop({"--display", "none", "--", "true"});
+  std::filesystem::current_path(old);
+  EXPECT_EQ(desktop.ExitCode(), 0);
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "the planted program ran";
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(PmDesktopTest, RefusesBadCommandLines) {

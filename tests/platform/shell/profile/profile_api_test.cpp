@@ -3,6 +3,7 @@
 // errors of bad calls, and the user, system and combined profiles.
 #include <gtest/gtest.h>
 #include <pm/pm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -196,6 +197,25 @@ TEST_F(ProfileTest, QueriesFollowPmConventions) {
   }
   EXPECT_EQ(PrfQueryProfileInt(hini, "INT", "MISSING", 77), 77);
   EXPECT_TRUE(PrfCloseProfile(hini));
+}
+
+// Profiles hold the user's settings: whatever the umask lets through, a profile that the
+// platform makes can be read by its user only, and stays so when it is written again.
+TEST_F(ProfileTest, NewProfilesAreTheUsersAlone) {
+  mode_t old = umask(022);
+  auto mode = [&](const std::string& name) {
+    struct stat st {};
+    return stat(HostPath(name).c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+  };
+  HINI hini = PrfOpenProfile(0, Os2Path("opened.ini").c_str());
+  ASSERT_NE(hini, HINI(0));
+  EXPECT_EQ(mode("opened.ini"), 0600u);
+  ASSERT_TRUE(PrfWriteProfileString(hini, "A", "K", "v"));
+  EXPECT_EQ(mode("opened.ini"), 0600u) << "the new version written over it";
+  EXPECT_TRUE(PrfCloseProfile(hini));
+  ASSERT_TRUE(PrfWriteProfileString(HINI_USERPROFILE, "A", "K", "v"));
+  EXPECT_EQ(mode("user.ini"), 0600u);
+  umask(old);
 }
 
 TEST_F(ProfileTest, BadCallsFailWithTheirError) {

@@ -1,13 +1,18 @@
 // Profiles whose file is damaged, cut short, not a profile at all, read-only or edited by hand
 // while open: what can be read is read, the damage is reported, and nothing that was in the
 // file is lost or overwritten.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pm/pm.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/shell/profile/profile_fixture.h"
@@ -95,6 +100,40 @@ TEST_F(DamagedProfileTest, FileThatIsNotAProfileIsRefusedAndLeftAlone) {
     EXPECT_EQ(LastError(), ERRORID(PMERR_INI_FILE_CORRUPT));
     EXPECT_EQ(ReadFile(HostPath("user.ini")), files[i]);
   }
+}
+
+// A FIFO would keep an open waiting for a writer for ever: it and a device are refused at once,
+// as the profile of a handle and as the user profile.
+TEST_F(DamagedProfileTest, WhatIsNotAFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(HostPath("fifo.ini").c_str(), 0600), 0);
+  char device[CCHMAXPATH] = {};
+  ASSERT_EQ(EmuOs2Path("/dev/null", device, sizeof device), APIRET(NO_ERROR));
+  for (const std::string& os2 : {Os2Path("fifo.ini"), std::string(device)}) {
+    SCOPED_TRACE(os2);
+    setenv("USER_INI", os2.c_str(), 1);
+    auto opened = std::async(std::launch::async, [&] {
+      HINI hini = PrfOpenProfile(0, os2.c_str());
+      ERRORID openError = LastError();
+      std::string user = QueryString(HINI_USER, "A", "B");
+      return std::make_tuple(hini, openError, user, LastError());
+    });
+    if (opened.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      // Give the waiting open its writer, so that the thread can end.
+      int writer = open(HostPath("fifo.ini").c_str(), O_WRONLY | O_NONBLOCK);
+      ADD_FAILURE() << "opening the profile waits";
+      opened.wait();
+      if (writer >= 0) close(writer);
+      continue;
+    }
+    auto [hini, openError, user, userError] = opened.get();
+    EXPECT_EQ(hini, HINI(0));
+    EXPECT_EQ(openError, ERRORID(PMERR_OPENING_INI_FILE));
+    EXPECT_EQ(user, "<missing>");
+    EXPECT_EQ(userError, ERRORID(PMERR_OPENING_INI_FILE));
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(HostPath("fifo.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
 }
 
 TEST_F(DamagedProfileTest, ReadOnlyFileIsReadButNotChanged) {
