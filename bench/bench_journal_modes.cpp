@@ -3,7 +3,6 @@
 // running mode takes while nothing happens, over one second, against an idle desktop (it must
 // be near zero: the mode's thread sleeps until there is something to do).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 #include <vimb/vimb.h>
 
 #include <atomic>
@@ -11,9 +10,9 @@
 #include <cstdio>
 #include <ctime>
 #include <future>
-#include <string>
 #include <thread>
 
+#include "bench_desktop.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -156,12 +155,7 @@ BENCHMARK(BM_IdleRecordMode)->UseManualTime()->Iterations(3)->Unit(benchmark::kM
 BENCHMARK(BM_IdlePausedPlayback)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 bool SetUp() {
-  std::string name = "bench-journal-" + std::to_string(getpid());
-  EMUDESKTOPOPTIONS options{};
-  options.cb = sizeof options;
-  options.pszName = name.c_str();
-  options.cMegabytes = 64;
-  if (EmuCreateDesktop(&options) != NO_ERROR) return false;
+  if (!pm::bench::StartBenchDesktop("bench-journal")) return false;
   // The program whose window takes the keys, and owns the modes.
   std::promise<std::pair<HMQ, HWND>> started;
   auto ready = started.get_future();
@@ -199,10 +193,7 @@ void TearDown() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!SetUp()) {
-    std::fprintf(stderr, "bench_journal_modes: no desktop\n");
-    return 1;
-  }
+  if (!SetUp()) return 1;
   pm::bench::RatioReporter reporter(
       {{"BM_RoutedKeyInputMode", "BM_RoutedKeyNoMode",
         "an injected key routed and taken, with input mode running against no mode"},
