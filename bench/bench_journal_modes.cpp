@@ -90,11 +90,29 @@ void TypeOneKey() {
   EmuWaitInputIdle(5000);
 }
 
+constexpr uint64_t kCatchUpEvery = 32;
+
+void CatchUp(uint64_t count) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (gCaptured.load() < count && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+}
+
 void RoutedKeys(benchmark::State& state, UCHAR mode) {
   Mode running(mode);
   if (mode != HOOKMODE_NONE && !running) state.SkipWithError("the mode did not start");
   uint64_t before = gCaptured.load();
-  for (auto _ : state) TypeOneKey();
+  uint64_t typed = 0;
+  for (auto _ : state) {
+    TypeOneKey();
+    // Keys come far faster here than from a hand: the client's thread is let catch up, untimed,
+    // before the mode's ring of 99 entries could overflow.
+    if (mode != HOOKMODE_NONE && ++typed % kCatchUpEvery == 0) {
+      state.PauseTiming();
+      CatchUp(before + typed);
+      state.ResumeTiming();
+    }
+  }
   if (mode != HOOKMODE_NONE) {
     // Every key reaches the client; give its thread the time to hand the last ones over.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
