@@ -53,6 +53,17 @@ Proc FromPfn(PFN pfn) {
   return reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(pfn));
 }
 
+// The key and the shift flags of the mode's trigger. The index comes from memory that every
+// process of the desktop can write, so it is checked before it is used.
+inline SHORT TriggerKeyOf(const HookModeBlock& block) {
+  SHORT i = block.triggerIndex;
+  return i >= 0 && i < kTriggerCapacity ? block.triggers.key[i] : SHORT(-1);
+}
+inline SHORT TriggerFlagsOf(const HookModeBlock& block) {
+  SHORT i = block.triggerIndex;
+  return i >= 0 && i < kTriggerCapacity ? block.triggers.flags[i] : SHORT(0);
+}
+
 // The mode's hook procedure for its hook type, or nullptr for another type.
 PFN HookProcedureOf(ULONG hookType);
 

@@ -106,7 +106,7 @@ void HookRecordMsg(HookModeBlock* block, const QMSG& msg) {
   if (toggle != kNoToggle) {
     // The trigger's own keystroke is no part of the recording, its release neither.
     USHORT vk = VirtualKeyOf(msg);
-    if (vk && vk == USHORT(block->triggers.key[block->triggerIndex]) && !IsKeyUp(msg))
+    if (vk && vk == USHORT(TriggerKeyOf(*block)) && !IsKeyUp(msg))
       Word(block->triggerRelease).store(ULONG(vk) + 1);
     if (toggle == kSuspended) Put(block, msg, kSuspendMarker);
     return;

@@ -53,7 +53,7 @@ void NotifyIfChanged(HookModeBlock* block) {
 void ReleaseTriggerKey(const HookModeBlock* block) {
   BYTE keys[256];
   if (!WinSetKeyboardStateTable(HWND_DESKTOP, keys, FALSE)) return;
-  int key = block->triggers.key[block->triggerIndex];
+  int key = TriggerKeyOf(*block);
   if (key < 0 || key > 255 || !(keys[key] & 0x80)) return;
   keys[key] &= BYTE(~0x80);
   WinSetKeyboardStateTable(HWND_DESKTOP, keys, TRUE);
@@ -65,14 +65,14 @@ void ReleaseTriggerKey(const HookModeBlock* block) {
 void PlayTriggerCheck(HookModeBlock* b, BYTE* toggle) {
   BYTE keys[256];
   if (!WinSetKeyboardStateTable(HWND_DESKTOP, keys, FALSE)) return;
-  int key = b->triggers.key[b->triggerIndex];
+  int key = TriggerKeyOf(*b);
   if (key < 0 || key > 255) return;
   BYTE now = keys[key] & 0x01;
   bool pressedMeanwhile = now != *toggle;
   *toggle = now;
   if (HookTriggerCheck(b) != kNoToggle || !pressedMeanwhile) return;
   // The shift keys of the trigger, if it has any, must have been pressed with it.
-  SHORT fs = b->triggers.flags[b->triggerIndex];
+  SHORT fs = TriggerFlagsOf(*b);
   bool shifts = (!(fs & KC_SHIFT) || (keys[VK_SHIFT] & 0x80)) &&
                 (!(fs & KC_CTRL) || (keys[VK_CTRL] & 0x80)) &&
                 (!(fs & KC_ALT) || (keys[VK_ALT] & 0x80));
@@ -242,7 +242,7 @@ void PlayThreadCallback(ULONG_PTR context) {
   bool lastBatch = false;
   BYTE keys[256] = {};
   WinSetKeyboardStateTable(HWND_DESKTOP, keys, FALSE);
-  BYTE toggle = keys[BYTE(b->triggers.key[b->triggerIndex])] & 0x01;
+  BYTE toggle = keys[BYTE(TriggerKeyOf(*b))] & 0x01;
   while (!Word(b->terminate).load()) {
     PlayTriggerCheck(b, &toggle);
     // A paused mode stays suspended whatever the trigger does; only HookModeTogglePlay

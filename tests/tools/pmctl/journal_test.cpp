@@ -78,8 +78,7 @@ class SampleDesktop {
   // Waits for the sample application's windows; the entry field to type into.
   std::string EntryField() const {
     // The desktop is joined once pmdesktop has made it.
-    if (!WaitUntil([&] { return Run({"windows"}).code == 0; }, std::chrono::seconds(20)))
-      return "";
+    if (!WaitUntil([&] { return Run({"windows"}).code == 0; }, std::chrono::seconds(20))) return "";
     std::string dialog = Wait({"--title", "Sample Controls", "--class", "#1"});
     return dialog.empty() ? "" : Wait({"--parent", dialog, "--id", "125"});
   }
