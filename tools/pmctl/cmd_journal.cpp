@@ -1,10 +1,12 @@
 // pmctl record and pmctl play: the desktop's input into a journal file with its timing, and a
 // journal file played back into a desktop, through the library's journal modes. The trigger key
-// suspends and resumes either; an interrupt (Ctrl+C, SIGTERM) ends it.
+// suspends and resumes either; an interrupt (Ctrl+C, SIGTERM) ends it. The library is loaded by
+// name for these two commands only, as a program of the desktop loads a module, so that every
+// other command stays a program of the platform alone.
 #include <pthread.h>
 #include <signal.h>
 
-#include <vimb/vimb.h>
+#include <vimb/vimbhook.h>
 
 #include <atomic>
 #include <cstdio>
@@ -59,8 +61,43 @@ Trigger ParseTrigger(const std::optional<std::string>& name) {
   return trigger;
 }
 
+// The library's functions that the commands call.
+struct HookApi {
+  decltype(&HookModeInit) init = nullptr;
+  decltype(&HookInstall) install = nullptr;
+  decltype(&HookModeTerminate) terminate = nullptr;
+};
+
+template <typename Proc>
+PFN AsPfn(Proc proc) {
+  return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(proc));
+}
+
+template <typename Proc>
+void Resolve(HMODULE module, PCSZ name, Proc* proc) {
+  PFN pfn = nullptr;
+  if (DosQueryProcAddr(module, 0, name, &pfn) != NO_ERROR || !pfn)
+    throw Failure(kNotFound, std::string("the library VIMB has no ") + name);
+  *proc = reinterpret_cast<Proc>(reinterpret_cast<void (*)()>(pfn));
+}
+
+// Loads the library into this process of the desktop (joined before).
+HookApi LoadHookApi() {
+  CHAR failed[CCHMAXPATH] = {};
+  HMODULE module = NULLHANDLE;
+  if (APIRET rc = DosLoadModule(failed, sizeof failed, "VIMB", &module); rc != NO_ERROR)
+    throw Failure(kNotFound, "cannot load the library VIMB (" + std::string(failed) + ", error " +
+                                 std::to_string(rc) + ")");
+  HookApi api;
+  Resolve(module, "HookModeInit", &api.init);
+  Resolve(module, "HookInstall", &api.install);
+  Resolve(module, "HookModeTerminate", &api.terminate);
+  return api;
+}
+
 // What the owner window of a mode shares with the rest of the command.
 struct Session {
+  HookApi api;
   PHOOKMODEBLOCK block = nullptr;
   std::atomic<bool> running{false};  // the mode's thread has made its first pass
   std::atomic<bool> ended{false};
@@ -89,7 +126,7 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       }
       return nullptr;
     case HKM_INSTALL:
-      HookInstall(gSession->block);
+      gSession->api.install(gSession->block);
       return nullptr;
     default:
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -151,15 +188,15 @@ class Interrupts {
   Interrupts(const Interrupts&) = delete;
   Interrupts& operator=(const Interrupts&) = delete;
 
-  void Watch(PHOOKMODEBLOCK block, double seconds) {
-    thread_ = std::thread([this, block, seconds] {
+  void Watch(const HookApi& api, PHOOKMODEBLOCK block, double seconds) {
+    thread_ = std::thread([this, api, block, seconds] {
       auto deadline = std::chrono::steady_clock::now() +
                       std::chrono::duration<double>(seconds > 0 ? seconds : 1e9);
       timespec slice{0, 100000000L};  // 100 ms
       while (!stop_.load()) {
         if (sigtimedwait(&set_, nullptr, &slice) > 0 ||
             std::chrono::steady_clock::now() > deadline) {
-          HookModeTerminate(block);
+          api.terminate(block);
           return;
         }
       }
@@ -184,7 +221,7 @@ HWND CreateOwner(HAB hab) {
 // Runs the mode until it has ended, serving its owner window.
 void RunMode(HAB hab, Context& context, Session& session, double seconds, Interrupts& interrupts,
              const std::function<void()>& onRunning) {
-  interrupts.Watch(session.block, seconds);
+  interrupts.Watch(session.api, session.block, seconds);
   QMSG qmsg;
   bool told = false;
   while (!session.ended.load() && WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
@@ -199,15 +236,10 @@ void RunMode(HAB hab, Context& context, Session& session, double seconds, Interr
 
 PHOOKMODEBLOCK Start(HWND owner, UCHAR mode, PFN callback, const Trigger& trigger,
                      Session& session) {
-  PHOOKMODEBLOCK block =
-      HookModeInit(owner, mode, NULLHANDLE, callback, trigger.key, trigger.flags, 0, 0, &session);
+  PHOOKMODEBLOCK block = session.api.init(owner, mode, NULLHANDLE, callback, trigger.key,
+                                          trigger.flags, 0, 0, &session);
   if (!block) throw Failure(kNotFound, "another journal mode runs on the desktop");
   return block;
-}
-
-template <typename Proc>
-PFN AsPfn(Proc proc) {
-  return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(proc));
 }
 
 int RunRecord(Args& args, Context& context) {
@@ -222,6 +254,7 @@ int RunRecord(Args& args, Context& context) {
   if (!session.file) throw Failure(kNotFound, "cannot write " + path);
   gSession = &session;
   HAB hab = context.Join();
+  session.api = LoadHookApi();
   HWND owner = CreateOwner(hab);
   session.block = Start(owner, HOOKMODE_RECORD, AsPfn(Record), trigger, session);
   // The header once the hook is set: a script that waits for it knows that input from then on
@@ -249,6 +282,7 @@ int RunPlay(Args& args, Context& context) {
   session.entries = std::move(*entries);
   gSession = &session;
   HAB hab = context.Join();
+  session.api = LoadHookApi();
   HWND owner = CreateOwner(hab);
   session.block = Start(owner, HOOKMODE_PLAY, AsPfn(Play), trigger, session);
   RunMode(hab, context, session, 0, interrupts, [] {});
@@ -268,8 +302,11 @@ const std::string kRecordHelp =
         "\n") +
     kJournalFormatHelp +
     "\n"
-    "Exit codes: 0 recorded; 1 the file cannot be written, or another journal mode runs\n"
-    "(the library's report box says so first, and waits for its answer).";
+    "pmctl loads the library VIMB (libvimb.so, beside libpm.so) for it.\n"
+    "\n"
+    "Exit codes: 0 recorded; 1 the file cannot be written, the library cannot be loaded, or\n"
+    "another journal mode runs (the library's report box says so first, and waits for its\n"
+    "answer).";
 
 const std::string kPlayHelp =
     std::string(
@@ -279,9 +316,11 @@ const std::string kPlayHelp =
         "suspends the playback after the messages already queued and resumes it; an\n"
         "interrupt (Ctrl+C, SIGTERM) ends it. pmctl record --help describes the file.\n"
         "\n") +
-    "Exit codes: 0 played; 1 the file cannot be read, or another journal mode runs (the\n"
-    "library's report box says so first, and waits for its answer); 2 the file is no\n"
-    "journal (the message names the line).";
+    "pmctl loads the library VIMB (libvimb.so, beside libpm.so) for it.\n"
+    "\n"
+    "Exit codes: 0 played; 1 the file cannot be read, the library cannot be loaded, or\n"
+    "another journal mode runs (the library's report box says so first, and waits for its\n"
+    "answer); 2 the file is no journal (the message names the line).";
 
 }  // namespace
 
