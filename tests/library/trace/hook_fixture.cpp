@@ -1,5 +1,7 @@
 #include "hook_fixture.h"
 
+#include <vimb/vimbhook.h>
+
 #include <cstdlib>
 
 #include "support/wait.h"
@@ -31,6 +33,10 @@ HookClientLog* ClientHookTest::StartClient(const std::string& name,
   pid_t child = SpawnVimbProgram("vimb_hook_child", all);
   if (pid) *pid = child;
   if (child <= 0 || !WaitUntil([&] { return log->ready.load() != 0; }, std::chrono::seconds(20)))
+    return nullptr;
+  // A mode's thread sets its hook after HookModeInit has returned, and tells of the new mode
+  // right after: input from then on is the mode's.
+  if (args.front() == "hook_client" && log->started && !SemArrived(log, HOOK_SEM_CHANGED))
     return nullptr;
   return log;
 }

@@ -16,8 +16,9 @@ namespace vimb::test {
 
 class ClientHookTest : public VimbDesktopTest {
  public:
-  // A hook client in its own process, once it has started: hook_client NAME MODE [KEY FLAGS],
-  // or kb_client NAME KEY FLAGS. nullptr when it did not start.
+  // A hook client in its own process, once it has started (and a mode it started has set its
+  // hook): hook_client NAME MODE [KEY FLAGS], or kb_client NAME KEY FLAGS. nullptr when it did
+  // not start.
   HookClientLog* StartClient(const std::string& name, const std::vector<std::string>& args,
                              pid_t* pid = nullptr);
   // A logging window of another process at (x, 100), 200 x 200, with the focus if asked.
