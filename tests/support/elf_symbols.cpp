@@ -4,15 +4,20 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace pm::test {
 namespace {
 
+// The whole file in one read: the tree's objects are large under the sanitizers.
 std::vector<char> ImageOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<char>((std::istreambuf_iterator<char>(file)), {});
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::vector<char> image;
+  if (!file) return image;
+  image.resize(size_t(file.tellg()));
+  file.seekg(0);
+  if (!file.read(image.data(), std::streamsize(image.size()))) image.clear();
+  return image;
 }
 
 // The ELF header when the image is a whole 64-bit ELF object with its section table.
