@@ -490,8 +490,11 @@ void EndDesktop(uint32_t graceMs) {
   unsetenv("PM_DESKTOP");
 }
 
-bool EnsureDesktop() {
-  if (gMapped.load(std::memory_order_acquire)) return true;
+namespace {
+
+// Apart from EnsureDesktop, which every call of the API makes: the frame of this one would cost
+// each of them more than the check itself.
+[[gnu::noinline]] bool JoinOnFirstUse() {
   std::lock_guard guard(gJoinMutex);
   if (gMapped.load()) return true;
   const char* name = std::getenv("PM_DESKTOP");
@@ -535,6 +538,14 @@ bool EnsureDesktop() {
     }
   }
   return rc == NO_ERROR;
+}
+
+}  // namespace
+
+bool EnsureDesktop() {
+  if (gMapped.load(std::memory_order_acquire)) [[likely]]
+    return true;
+  return JoinOnFirstUse();
 }
 
 bool IsDesktopHost() {

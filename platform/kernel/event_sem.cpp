@@ -4,7 +4,7 @@
 #include <pm/pmdos.h>
 
 #include "kernel/desktop.h"
-#include "kernel/lock.h"
+#include "kernel/sem_guard.h"
 #include "kernel/semaphores.h"
 
 using namespace pm;
@@ -14,7 +14,7 @@ namespace {
 // Closing the process's last handle while its own threads wait would pull the semaphore from
 // under them.
 bool WaitedOnHere(uint32_t handle, bool lastOfProcess) {
-  PM_ASSERT_LOCKED();
+  PM_ASSERT_GUARDED(Semaphores().eventGuards[IndexOf(handle)]);
   const EventSemRecord* r = Semaphores().events.Find(handle);
   return r && lastOfProcess && r->waiters[SelfSlot()].load() > 0;
 }
@@ -50,12 +50,9 @@ extern "C" {
 APIRET APIENTRY DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState) {
   if (!phev) return ERROR_INVALID_PARAMETER;
   if (!EnsureDesktop()) return ERROR_NOT_READY;
-  // Held across creation so that nobody can open the new semaphore before its initial state.
-  ArenaLock lock;
   HEV h = 0;
-  uint32_t rc = sem::Create(sem::Kind::kEvent, NameOrNull(pszName), flAttr, &h);
+  uint32_t rc = sem::Create(sem::Kind::kEvent, NameOrNull(pszName), flAttr, fState ? 1 : 0, &h);
   if (rc != NO_ERROR) return rc;
-  if (fState) Semaphores().events.Find(h)->postCount.store(1);
   *phev = h;
   return NO_ERROR;
 }

@@ -3,7 +3,7 @@
 #include <pm/pmdos.h>
 
 #include "kernel/desktop.h"
-#include "kernel/lock.h"
+#include "kernel/sem_guard.h"
 #include "kernel/semaphores.h"
 
 using namespace pm;
@@ -23,7 +23,7 @@ bool StillOpen(const void* context) {
 // A close must not leave a thread of the process owning a semaphore the process no longer has
 // open, nor drop the calling thread's own ownership.
 bool OwnedHere(uint32_t handle, bool lastOfProcess) {
-  PM_ASSERT_LOCKED();
+  PM_ASSERT_GUARDED(Semaphores().mutexGuards[IndexOf(handle)]);
   const MutexSemRecord* r = Semaphores().mutexes.Find(handle);
   uint32_t owner = r ? r->core.owner.load() : 0;
   if (owner == 0) return false;
@@ -44,16 +44,9 @@ APIRET APIENTRY DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL 
   if (!EnsureDesktop()) return ERROR_NOT_READY;
   uint32_t owner = fState ? SelfOwnerId() : 0;
   if (fState && owner == 0) return ERROR_INVALID_HANDLE;
-  // Held across creation so that nobody can open the new semaphore before it is owned.
-  ArenaLock lock;
   HMTX h = 0;
-  uint32_t rc = sem::Create(sem::Kind::kMutex, NameOrNull(pszName), flAttr, &h);
+  uint32_t rc = sem::Create(sem::Kind::kMutex, NameOrNull(pszName), flAttr, owner, &h);
   if (rc != NO_ERROR) return rc;
-  if (fState) {
-    MutexCore& core = Semaphores().mutexes.Find(h)->core;
-    core.count.store(1);
-    core.owner.store(owner);
-  }
   *phmtx = h;
   return NO_ERROR;
 }

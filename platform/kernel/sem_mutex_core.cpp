@@ -54,20 +54,15 @@ void RecoverFromDeadOwner(MutexCore& m, uint32_t seen) {
 
 }  // namespace
 
-uint32_t SelfOwnerId() {
-  // Every request and release needs it; the thread's ordinal is fixed, the process slot changes
-  // only when the process joins another desktop. Initial-exec keeps the lookup a single load.
-  struct Cache {
-    uint32_t slot;
-    uint32_t id;
-  };
-  static thread_local Cache cache __attribute__((tls_model("initial-exec"))) = {kNoProcess, 0};
+constinit thread_local detail::OwnerIdCache detail::tOwnerId
+    __attribute__((tls_model("initial-exec"))) = {kNoProcess, 0};
+
+uint32_t detail::MakeSelfOwnerId() {
   uint32_t slot = SelfSlot();
-  if (slot == cache.slot) return cache.id;
   uint32_t ordinal = CurrentThreadOrdinal();
   if (slot >= kMaxProcesses || ordinal == 0 || ordinal > kOwnerOrdinalMask) return 0;
-  cache = {slot, ((slot + 1) << 24) | ordinal};
-  return cache.id;
+  tOwnerId = {slot, ((slot + 1) << 24) | ordinal};
+  return tOwnerId.id;
 }
 
 uint32_t MutexCoreRequest(MutexCore& m, uint32_t timeoutMs, StillValid stillValid,
@@ -137,7 +132,6 @@ void MutexCoreReleaseOwnedBy(MutexCore& m, uint32_t slot) {
 }
 
 void MutexCoreWakeAll(MutexCore& m) {
-  PM_ASSERT_LOCKED();
   m.count.store(0, std::memory_order_relaxed);
   m.ownerDied.store(0, std::memory_order_relaxed);
   // Nobody sleeps on a free word: waiters set the contended flag on an owned one only.

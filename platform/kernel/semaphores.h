@@ -47,9 +47,26 @@ struct MutexCore {
   ArenaAtomic<uint32_t> ownerDied;  // the last owner ended while owning it
 };
 
+namespace detail {
+struct OwnerIdCache {
+  uint32_t slot;  // the process slot that `id` was made for
+  uint32_t id;
+};
+// Initial-exec and constant-initialised, so that reading it is a single load.
+extern constinit thread_local OwnerIdCache tOwnerId __attribute__((tls_model("initial-exec")));
+uint32_t MakeSelfOwnerId();
+}  // namespace detail
+
 // Owner word of the calling thread, or 0 before the process joined its desktop (or when the
-// thread's ordinal does not fit the word).
-uint32_t SelfOwnerId();
+// thread's ordinal does not fit the word). Every request, release and guard needs it; the
+// thread's ordinal is fixed, the process slot changes only when the process joins another
+// desktop.
+inline uint32_t SelfOwnerId() {
+  const detail::OwnerIdCache& cache = detail::tOwnerId;
+  if (cache.slot == SelfSlot()) [[likely]]
+    return cache.id;
+  return detail::MakeSelfOwnerId();
+}
 inline uint32_t OwnerSlot(uint32_t owner) {
   return ((owner >> 24) & 0x7F) - 1;
 }
@@ -73,7 +90,8 @@ uint32_t MutexCoreRelease(MutexCore& m);
 // Frees the mutex if a thread of process `slot` owns it, handing ERROR_SEM_OWNER_DIED to the
 // next requester. Lock held.
 void MutexCoreReleaseOwnedBy(MutexCore& m, uint32_t slot);
-// Frees the mutex and wakes every waiter, for a record that is being destroyed. Lock held.
+// Frees the mutex and wakes every waiter, for a record that is being destroyed. The caller keeps
+// the record from being used again meanwhile (holds its guard).
 void MutexCoreWakeAll(MutexCore& m);
 
 // ---- Semaphore records ----
@@ -90,8 +108,11 @@ inline constexpr size_t kSemNameMax = CCHMAXPATH;
 // A named record whose last handle is closed stays in its name bucket, dormant: to every call
 // the semaphore no longer exists, and the next DosCreate... of the name revives the record with
 // a new handle. So a name that is created and closed over and over (a lock taken around every
-// call of a library) costs no allocation and no change of the name buckets. Dormant records
-// give their slots up when the table runs full.
+// call of a library) costs no allocation, no change of the name buckets and no arena lock.
+// Dormant records give their slots up when the table runs full.
+//
+// The name, hash and sharing are set when the slot is taken and stay until it is freed; opens,
+// the total and the record's state change under the record's guard (sem_guard.h).
 struct SemCommon {
   char name[kSemNameMax];  // upper case with '\' separators; empty when unnamed
   uint32_t nameHash;
@@ -114,16 +135,24 @@ struct EventSemRecord {
   ArenaAtomic<uint16_t> waiters[kMaxProcesses];  // waiting threads per process slot
 };
 
-// The root record (ArenaRoot::kSemaphores). Created, opened and closed under the arena lock;
-// requests, releases, posts and waits touch only the atomic fields of a record. An open by name
-// that finds no semaphore needs no lock either: it reads the name buckets as they stand between
-// two values of `namesVersion`, which is odd while a bucket changes.
+// A record's guard: 0, or the SelfOwnerId of the thread that holds it.
+using GuardWord = ArenaAtomic<uint32_t>;
+
+// The root record (ArenaRoot::kSemaphores). Slots are taken and freed, and the name buckets
+// changed, under the arena lock; a record that has its slot is created, opened and closed under
+// its guard alone; requests, releases, posts and waits touch only the atomic fields of a record.
+// Lookups by name take no lock: they read the name buckets as they stand between two values of
+// `namesVersion`, which is odd while a bucket changes.
 struct SemaphoreTable {
   SlotTable<MutexSemRecord, kMaxMutexSems, HandleKind::kMutexSem> mutexes;
   SlotTable<EventSemRecord, kMaxEventSems, HandleKind::kEventSem> events;
   uint32_t mutexBuckets[kSemNameBuckets];  // index + 1 of the first named record, 0 when empty
   uint32_t eventBuckets[kSemNameBuckets];
   ArenaAtomic<uint32_t> namesVersion;
+  // Beside the slots rather than in them: taking a slot rebuilds its record, and a thread that
+  // waits for the guard of a slot that is freed and taken again must not see it reset under it.
+  GuardWord mutexGuards[kMaxMutexSems];
+  GuardWord eventGuards[kMaxEventSems];
 };
 
 inline SemaphoreTable& Semaphores() {
@@ -143,22 +172,25 @@ struct SemaphoreCounts {
 };
 SemaphoreCounts CountSemaphores();
 
-// The part of create, open and close that mutex and event semaphores share. Each takes the
-// arena lock (it may already be held, so that a caller can finish a new record under it).
+// The part of create, open and close that mutex and event semaphores share. A named semaphore
+// whose record exists needs only the record's guard; the arena lock is taken for a new record,
+// the last close of an unnamed one, and a lookup that met a change of the name buckets.
 namespace sem {
 
 enum class Kind { kMutex, kEvent };
 
-// Creates a record with one open by the calling process. NO_ERROR, ERROR_INVALID_NAME,
-// ERROR_INVALID_PARAMETER (unknown attribute bits), ERROR_DUPLICATE_NAME or
-// ERROR_TOO_MANY_HANDLES.
-uint32_t Create(Kind kind, const char* name, uint32_t attributes, uint32_t* handle);
+// Creates a record with one open by the calling process, in its initial state: a mutex owned by
+// the thread whose owner word `initial` is (unowned for 0), an event posted once when `initial`
+// is not 0. NO_ERROR, ERROR_INVALID_NAME, ERROR_INVALID_PARAMETER (unknown attribute bits),
+// ERROR_DUPLICATE_NAME, ERROR_TOO_MANY_HANDLES, or ERROR_INVALID_HANDLE for a thread that cannot
+// own anything (the process is not in a desktop).
+uint32_t Create(Kind kind, const char* name, uint32_t attributes, uint32_t initial,
+                uint32_t* handle);
 // Opens by name (name not null) or by handle (name null, *handle given). NO_ERROR,
-// ERROR_INVALID_NAME, ERROR_SEM_NOT_FOUND, ERROR_INVALID_HANDLE or ERROR_TOO_MANY_OPENS. Takes
-// the lock only when there is a semaphore to open.
+// ERROR_INVALID_NAME, ERROR_SEM_NOT_FOUND, ERROR_INVALID_HANDLE or ERROR_TOO_MANY_OPENS.
 uint32_t Open(Kind kind, const char* name, uint32_t* handle);
 // Says whether a close must be refused with ERROR_SEM_BUSY; `lastOfProcess` is true when the
-// close would drop the calling process's last open. Lock held.
+// close would drop the calling process's last open. Under the record's guard.
 using BusyCheck = bool (*)(uint32_t handle, bool lastOfProcess);
 // Drops one open of the calling process; the record goes when its last open in the desktop is
 // closed. NO_ERROR, ERROR_INVALID_HANDLE or ERROR_SEM_BUSY.
