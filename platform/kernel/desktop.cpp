@@ -61,7 +61,7 @@ std::vector<OrderedRootInit>& RootInits() {
 
 // Joining and leaving are serialised within the process; the flag is read without the mutex.
 std::recursive_mutex gJoinMutex;
-std::atomic<bool> gMapped{false};
+std::atomic<bool>& gMapped = detail::gDesktopMapped;
 bool gHost = false;
 std::string gName;
 std::string gShmName;  // the object the desktop is kept in
@@ -490,11 +490,9 @@ void EndDesktop(uint32_t graceMs) {
   unsetenv("PM_DESKTOP");
 }
 
-namespace {
+std::atomic<bool> detail::gDesktopMapped{false};
 
-// Apart from EnsureDesktop, which every call of the API makes: the frame of this one would cost
-// each of them more than the check itself.
-[[gnu::noinline]] bool JoinOnFirstUse() {
+bool detail::JoinOnFirstUse() {
   std::lock_guard guard(gJoinMutex);
   if (gMapped.load()) return true;
   const char* name = std::getenv("PM_DESKTOP");
@@ -538,14 +536,6 @@ namespace {
     }
   }
   return rc == NO_ERROR;
-}
-
-}  // namespace
-
-bool EnsureDesktop() {
-  if (gMapped.load(std::memory_order_acquire)) [[likely]]
-    return true;
-  return JoinOnFirstUse();
 }
 
 bool IsDesktopHost() {

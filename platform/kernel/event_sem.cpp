@@ -4,20 +4,11 @@
 #include <pm/pmdos.h>
 
 #include "kernel/desktop.h"
-#include "kernel/sem_guard.h"
 #include "kernel/semaphores.h"
 
 using namespace pm;
 
 namespace {
-
-// Closing the process's last handle while its own threads wait would pull the semaphore from
-// under them.
-bool WaitedOnHere(uint32_t handle, bool lastOfProcess) {
-  PM_ASSERT_GUARDED(Semaphores().eventGuards[IndexOf(handle)]);
-  const EventSemRecord* r = Semaphores().events.Find(handle);
-  return r && lastOfProcess && r->waiters[SelfSlot()].load() > 0;
-}
 
 const char* NameOrNull(PCSZ name) {
   return name && *name ? name : nullptr;
@@ -68,7 +59,7 @@ APIRET APIENTRY DosOpenEventSem(PCSZ pszName, PHEV phev) {
 
 APIRET APIENTRY DosCloseEventSem(HEV hev) {
   if (!EnsureDesktop()) return ERROR_INVALID_HANDLE;
-  return sem::Close(sem::Kind::kEvent, hev, WaitedOnHere);
+  return sem::Close(sem::Kind::kEvent, hev);
 }
 
 APIRET APIENTRY DosPostEventSem(HEV hev) {

@@ -3,7 +3,6 @@
 #include <pm/pmdos.h>
 
 #include "kernel/desktop.h"
-#include "kernel/sem_guard.h"
 #include "kernel/semaphores.h"
 
 using namespace pm;
@@ -18,17 +17,6 @@ struct Waiting {
 bool StillOpen(const void* context) {
   auto* w = static_cast<const Waiting*>(context);
   return sem::Usable(Semaphores().mutexes, w->handle) == w->record;
-}
-
-// A close must not leave a thread of the process owning a semaphore the process no longer has
-// open, nor drop the calling thread's own ownership.
-bool OwnedHere(uint32_t handle, bool lastOfProcess) {
-  PM_ASSERT_GUARDED(Semaphores().mutexGuards[IndexOf(handle)]);
-  const MutexSemRecord* r = Semaphores().mutexes.Find(handle);
-  uint32_t owner = r ? r->core.owner.load() : 0;
-  if (owner == 0) return false;
-  if ((owner & ~kOwnerContended) == SelfOwnerId()) return true;
-  return lastOfProcess && OwnerSlot(owner) == SelfSlot();
 }
 
 const char* NameOrNull(PCSZ name) {
@@ -62,7 +50,7 @@ APIRET APIENTRY DosOpenMutexSem(PCSZ pszName, PHMTX phmtx) {
 
 APIRET APIENTRY DosCloseMutexSem(HMTX hmtx) {
   if (!EnsureDesktop()) return ERROR_INVALID_HANDLE;
-  return sem::Close(sem::Kind::kMutex, hmtx, OwnedHere);
+  return sem::Close(sem::Kind::kMutex, hmtx);
 }
 
 APIRET APIENTRY DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout) {

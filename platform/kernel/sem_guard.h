@@ -22,6 +22,13 @@ namespace pm::sem {
 // still joining) writes into a guard: only the next holder of the lock may take it over.
 inline constexpr uint32_t kLockHolderGuardId = 0x7F000000u;
 
+// The calling thread as the semaphore table sees it: the word it writes into guards, and its
+// process's slot.
+struct Caller {
+  uint32_t id;
+  uint32_t slot;
+};
+
 // The word the calling thread writes into a guard it takes.
 uint32_t GuardIdOutsideTheDesktop();
 inline uint32_t GuardIdOfCaller() {
@@ -29,13 +36,14 @@ inline uint32_t GuardIdOfCaller() {
   return self != 0 ? self : GuardIdOutsideTheDesktop();
 }
 
-// Holds the guard of one record for a scope. A thread that holds it already takes it again for
-// free. `ended` names a process slot known to be dead, whose guards are taken over at once.
-// Inline, since a named semaphore's create, open and close each take one.
+// Holds the guard of one record for a scope, for the thread whose guard id is `self`. A thread
+// that holds it already takes it again for free. `ended` names a process slot known to be dead,
+// whose guards are taken over at once. Inline, since a named semaphore's create, open and close
+// each take one.
 class RecordGuard {
  public:
-  RecordGuard(GuardWord& word, SemCommon& common, uint32_t ended = kNoProcess) : word_(word) {
-    uint32_t self = GuardIdOfCaller();
+  RecordGuard(GuardWord& word, SemCommon& common, uint32_t self, uint32_t ended = kNoProcess)
+      : word_(word) {
     uint32_t seen = 0;
     if (word_.compare_exchange_strong(seen, self, std::memory_order_acquire)) [[likely]]
       return;
@@ -75,3 +83,7 @@ void Recount(const GuardWord& word, SemCommon& common);
 
 #define PM_ASSERT_GUARDED(word) \
   PM_CHECK(::pm::sem::GuardHeld(word), "the semaphore record's guard must be held")
+// The same for a caller that knows its guard id.
+#define PM_ASSERT_GUARDED_BY(word, self)                     \
+  PM_CHECK((word).load(std::memory_order_relaxed) == (self), \
+           "the semaphore record's guard must be held")

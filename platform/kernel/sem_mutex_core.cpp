@@ -65,12 +65,13 @@ uint32_t detail::MakeSelfOwnerId() {
   return tOwnerId.id;
 }
 
-uint32_t MutexCoreRequest(MutexCore& m, uint32_t timeoutMs, StillValid stillValid,
-                          const void* context) {
-  uint32_t me = SelfOwnerId();
-  if (me == 0) return ERROR_INVALID_HANDLE;
-  uint32_t cur = 0;
-  if (m.owner.compare_exchange_strong(cur, me, std::memory_order_acquire)) return TakeOwnership(m);
+uint32_t detail::MutexCoreTakeOwnerDied(MutexCore& m) {
+  return m.ownerDied.exchange(0) ? ERROR_SEM_OWNER_DIED : NO_ERROR;
+}
+
+uint32_t detail::MutexCoreRequestTaken(MutexCore& m, uint32_t me, uint32_t timeoutMs,
+                                       StillValid stillValid, const void* context) {
+  uint32_t cur = m.owner.load(std::memory_order_relaxed);
   if (WithoutFlag(cur) == me) {
     uint32_t count = m.count.load(std::memory_order_relaxed);
     if (count >= kMaxMutexRequests) return ERROR_TOO_MANY_SEM_REQUESTS;
@@ -110,19 +111,6 @@ uint32_t MutexCoreRequest(MutexCore& m, uint32_t timeoutMs, StillValid stillVali
       RecoverFromDeadOwner(m, cur);
     }
   }
-}
-
-uint32_t MutexCoreRelease(MutexCore& m) {
-  uint32_t me = SelfOwnerId();
-  if (me == 0 || WithoutFlag(m.owner.load(std::memory_order_relaxed)) != me) return ERROR_NOT_OWNER;
-  uint32_t count = m.count.load(std::memory_order_relaxed);
-  if (count > 1) {
-    m.count.store(count - 1, std::memory_order_relaxed);
-    return NO_ERROR;
-  }
-  m.count.store(0, std::memory_order_relaxed);
-  if (m.owner.exchange(0, std::memory_order_release) & kOwnerContended) WakeWord(m.owner, 1);
-  return NO_ERROR;
 }
 
 void MutexCoreReleaseOwnedBy(MutexCore& m, uint32_t slot) {

@@ -2,8 +2,6 @@
 
 #include <pm/pmerr.h>
 
-#include <memory>
-
 namespace pm::sem {
 namespace {
 
@@ -42,25 +40,28 @@ void NormaliseName(const char* name, SemName* out) {
   out->rc = NO_ERROR;
 }
 
-struct NameMemo {
-  char given[kSemNameMax];
-  SemName normal;
+// Frees the thread's memo when the thread ends.
+struct MemoOwner {
+  ~MemoOwner() {
+    delete detail::tNameMemo;
+    detail::tNameMemo = nullptr;
+  }
 };
 
 }  // namespace
 
-const SemName& Normalised(const char* name) {
-  // Kept off the thread's static block, which the memo would bloat in every thread.
-  static thread_local std::unique_ptr<NameMemo> memo __attribute__((tls_model("initial-exec")));
-  if (!memo) {
-    memo = std::make_unique<NameMemo>();
-    memo->normal.rc = ERROR_INVALID_NAME;
-  }
-  // Both end in a zero within their buffers, so neither is read past its end.
-  if (memo->normal.rc == NO_ERROR && std::strcmp(name, memo->given) == 0) return memo->normal;
-  NormaliseName(name, &memo->normal);
-  if (memo->normal.rc == NO_ERROR) std::memcpy(memo->given, name, memo->normal.length + 1);
-  return memo->normal;
+constinit thread_local detail::NameMemo* detail::tNameMemo
+    __attribute__((tls_model("initial-exec"))) = nullptr;
+
+const SemName& detail::NormaliseAndRemember(const char* name) {
+  // Kept off the thread's static block, which the memo would bloat in every thread; passing the
+  // owner's declaration registers its destructor for the thread.
+  static thread_local MemoOwner owner;
+  if (!tNameMemo) tNameMemo = new NameMemo;
+  NormaliseName(name, &tNameMemo->normal);
+  if (tNameMemo->normal.rc == NO_ERROR)
+    std::memcpy(tNameMemo->given, name, tNameMemo->normal.length + 1);
+  return tNameMemo->normal;
 }
 
 void BeginNamesChange() {

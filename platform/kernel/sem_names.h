@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <pm/pmerr.h>
+
 #include "kernel/arena.h"
 #include "kernel/lock.h"
 #include "kernel/semaphores.h"
@@ -32,9 +34,27 @@ struct SemName {
   mutable Place places[2];
 };
 
+namespace detail {
+struct NameMemo {
+  char given[kSemNameMax];
+  SemName normal;
+};
+// The thread's memo, made on its first name. Initial-exec and constant-initialised, so that
+// reading it is a single load.
+extern constinit thread_local NameMemo* tNameMemo __attribute__((tls_model("initial-exec")));
+const SemName& NormaliseAndRemember(const char* name);
+}  // namespace detail
+
 // The normal form of a caller's name. The thread's last one is kept, so that a caller that opens
-// a name and then creates it, or takes the same lock over and over, normalises it once.
-const SemName& Normalised(const char* name);
+// a name and then creates it, or takes the same lock over and over, normalises it once; inline,
+// since that is every open and create by name.
+inline const SemName& Normalised(const char* name) {
+  const detail::NameMemo* memo = detail::tNameMemo;
+  // Both end in a zero within their buffers, so neither is read past its end.
+  if (memo && memo->normal.rc == NO_ERROR && std::strcmp(name, memo->given) == 0) [[likely]]
+    return memo->normal;
+  return detail::NormaliseAndRemember(name);
+}
 
 // One table with its name buckets and guards; `place` selects the table's place in a SemName.
 template <class Table>
@@ -67,7 +87,7 @@ inline bool HasName(const SemCommon& c, const SemName& name) {
 
 // Index + 1 of the record of `name` in the table (live or dormant), or 0. Lock held.
 template <class Table>
-uint32_t FindNamed(const TableView<Table>& view, const SemName& name) {
+[[gnu::noinline]] uint32_t FindNamed(const TableView<Table>& view, const SemName& name) {
   PM_ASSERT_LOCKED();
   uint32_t next = view.buckets[name.hash % kSemNameBuckets];
   // Bounded, so that a damaged chain cannot loop for ever.
@@ -108,28 +128,42 @@ uint32_t WalkBucket(const TableView<Table>& view, const SemName& name) {
   return 0;
 }
 
+// The lookup of a name whose place the thread does not know for the current names version.
 template <class Table>
-Lookup LookUpWithoutLock(const TableView<Table>& view, const SemName& name) {
+[[gnu::noinline]] Lookup LookUpByWalking(const TableView<Table>& view, const SemName& name,
+                                         uint32_t before) {
+  if (before & 1) return {before, 0, Lookup::kUnsettled, false};
+  uint32_t index = WalkBucket(view, name);
+  bool live =
+      index && view.table.slots[index - 1].value.common.totalOpens.load(std::memory_order_acquire);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (Semaphores().namesVersion.load(std::memory_order_relaxed) != before)
+    return {before, 0, Lookup::kUnsettled, false};
+  uint64_t desktop = Header().startNs;
+  if (name.placesDesktop != desktop) {
+    for (auto& place : name.places) place.version = 1;
+    name.placesDesktop = desktop;
+  }
+  name.places[view.place] = {before, index};
+  return {before, uint16_t(index), index ? Lookup::kFound : Lookup::kNone, live};
+}
+
+// Inline, for the lookup of a name whose place the thread knows: every open and create by name.
+template <class Table>
+inline Lookup LookUpWithoutLock(const TableView<Table>& view, const SemName& name) {
   static_assert(Table::Capacity() <= 0xFFFF);
   auto& version = Semaphores().namesVersion;
   uint32_t before = version.load(std::memory_order_acquire);
-  if (before & 1) return {before, 0, Lookup::kUnsettled, false};
-  SemName::Place& place = name.places[view.place];
-  uint64_t desktop = Header().startNs;
-  bool known = place.version == before && name.placesDesktop == desktop;
-  uint32_t index = known ? place.index : WalkBucket(view, name);
-  bool live = index && view.table.slots[index - 1].value.common.totalOpens.load(
-                           std::memory_order_acquire) > 0;
+  const SemName::Place& place = name.places[view.place];
+  if ((before & 1) || place.version != before || name.placesDesktop != Header().startNs)
+      [[unlikely]]
+    return LookUpByWalking(view, name, before);
+  uint32_t index = place.index;
+  bool live =
+      index && view.table.slots[index - 1].value.common.totalOpens.load(std::memory_order_acquire);
   std::atomic_thread_fence(std::memory_order_acquire);
   if (version.load(std::memory_order_relaxed) != before)
     return {before, 0, Lookup::kUnsettled, false};
-  if (!known) {
-    if (name.placesDesktop != desktop) {
-      for (auto& p : name.places) p.version = 1;
-      name.placesDesktop = desktop;
-    }
-    place = {before, index};
-  }
   return {before, uint16_t(index), index ? Lookup::kFound : Lookup::kNone, live};
 }
 

@@ -61,9 +61,10 @@ SemCommon& CommonAt(const View& view, uint32_t index) {
   return view.table.slots[index].value.common;
 }
 
-// Whoever still waits on a record being destroyed wakes up and finds its handle gone.
+// Whoever still waits on a record being destroyed wakes up and finds its handle gone. Nobody
+// waits on a free mutex, and what else a dormant record holds is set anew when it is revived.
 void WakeWaiters(MutexSemRecord& r) {
-  MutexCoreWakeAll(r.core);
+  if (r.core.owner.load(std::memory_order_relaxed) != 0) MutexCoreWakeAll(r.core);
 }
 void WakeWaiters(EventSemRecord& r) {
   r.postSeq.fetch_add(1);
@@ -96,9 +97,10 @@ void SetTotal(SemCommon& c, uint32_t value) {
 }
 
 // A record whose last handle was closed: a named one goes dormant, an unnamed one is freed.
+// `self` holds the record's guard.
 template <class View>
-void Retire(const View& view, uint32_t index) {
-  PM_ASSERT_GUARDED(view.guards[index]);
+void Retire(const View& view, uint32_t index, uint32_t self) {
+  PM_ASSERT_GUARDED_BY(view.guards[index], self);
   auto& record = view.table.slots[index].value;
   WakeWaiters(record);
   if (!Named(record.common)) {
@@ -107,11 +109,13 @@ void Retire(const View& view, uint32_t index) {
   }
 }
 
-// Makes dormant record `index` the new semaphore of its name, open once by process `self`, with
-// a handle of its own: handles of its earlier life stay invalid.
+// Makes dormant record `index` the new semaphore of its name, open once by the caller's process,
+// with a handle of its own: handles of its earlier life stay invalid. The caller holds the
+// record's guard.
 template <class View>
-uint32_t Revive(const View& view, uint32_t index, uint32_t self, uint32_t initial) {
-  PM_ASSERT_GUARDED(view.guards[index]);
+uint32_t Revive(const View& view, uint32_t index, Caller caller, uint32_t initial) {
+  PM_ASSERT_GUARDED_BY(view.guards[index], caller.id);
+  uint32_t self = caller.slot;
   auto& slot = view.table.slots[index];
   slot.generation = (slot.generation + 1) & 0xFFF;
   if (slot.generation == 0) slot.generation = 1;
@@ -126,13 +130,13 @@ uint32_t Revive(const View& view, uint32_t index, uint32_t self, uint32_t initia
 
 // Frees the slots of the table's dormant records, for a table that has run full.
 template <class View>
-void SweepDormant(const View& view) {
+[[gnu::noinline]] void SweepDormant(const View& view) {
   PM_ASSERT_LOCKED();
   BeginNamesChange();
   for (uint32_t i = 0; i < view.table.Capacity(); ++i) {
     auto& s = view.table.slots[i];
     if (!s.inUse || TotalOpens(s.value.common) != 0) continue;
-    RecordGuard guard(view.guards[i], s.value.common);
+    RecordGuard guard(view.guards[i], s.value.common, GuardIdOfCaller());
     if (TotalOpens(s.value.common) != 0) continue;  // revived meanwhile
     UnlinkNamed(view, i);
     view.table.Free(view.table.HandleAt(i));
@@ -146,9 +150,10 @@ void SweepDormant(const View& view) {
 // names version `version` found, or (name null) the one `*handle` names.
 template <class View>
 uint32_t OpenRecord(const View& view, uint32_t index, const SemName* name, uint32_t version,
-                    uint32_t* handle, uint32_t self) {
+                    uint32_t* handle, Caller caller) {
   SemCommon& c = CommonAt(view, index);
-  RecordGuard guard(view.guards[index], c);
+  RecordGuard guard(view.guards[index], c, caller.id);
+  uint32_t self = caller.slot;
   if (name) {
     if (!StillNamed(view, index, *name, version)) return kUnderTheLock;
   } else if (!view.table.Find(*handle)) {
@@ -167,7 +172,7 @@ uint32_t OpenRecord(const View& view, uint32_t index, const SemName* name, uint3
 }
 
 template <class View>
-uint32_t OpenByName(const View& view, const SemName& name, uint32_t* handle, uint32_t self) {
+uint32_t OpenByName(const View& view, const SemName& name, uint32_t* handle, Caller self) {
   Lookup found = LookUpWithoutLock(view, name);
   if (found.what == Lookup::kNone || (found.what == Lookup::kFound && !found.live))
     return ERROR_SEM_NOT_FOUND;
@@ -183,22 +188,37 @@ uint32_t OpenByName(const View& view, const SemName& name, uint32_t* handle, uin
 
 // ---- Close ----
 
+// A close must not leave a thread of the process owning a semaphore the process no longer has
+// open, nor drop the calling thread's own ownership.
+bool BusyHere(const MutexSemRecord& r, Caller caller, bool lastOfProcess) {
+  uint32_t owner = r.core.owner.load();
+  if (owner == 0) return false;
+  if ((owner & ~kOwnerContended) == caller.id) return true;
+  return lastOfProcess && OwnerSlot(owner) == caller.slot;
+}
+// Closing the process's last handle while its own threads wait would pull the semaphore from
+// under them.
+bool BusyHere(const EventSemRecord& r, Caller caller, bool lastOfProcess) {
+  return lastOfProcess && r.waiters[caller.slot].load() > 0;
+}
+
 template <class View>
-uint32_t CloseRecord(const View& view, uint32_t handle, BusyCheck busy, uint32_t self) {
+uint32_t CloseRecord(const View& view, uint32_t handle, Caller caller) {
   uint32_t index = IndexOf(handle);
-  RecordGuard guard(view.guards[index], CommonAt(view, index));
+  RecordGuard guard(view.guards[index], CommonAt(view, index), caller.id);
+  uint32_t self = caller.slot;
   auto* record = view.table.Find(handle);
   if (!record) return ERROR_INVALID_HANDLE;
   SemCommon& c = record->common;
   uint32_t opens = c.opens[self].load(std::memory_order_relaxed);
   if (opens == 0) return ERROR_INVALID_HANDLE;
-  if (busy && busy(handle, opens == 1)) return ERROR_SEM_BUSY;
+  if (BusyHere(*record, caller, opens == 1)) return ERROR_SEM_BUSY;
   uint32_t total = TotalOpens(c) - 1;
   // Freeing the slot needs the lock.
   if (total == 0 && !Named(c) && !ArenaLockHeld()) return kUnderTheLock;
   SetOpens(c.opens[self], opens - 1);
   SetTotal(c, total);
-  if (total == 0) Retire(view, index);
+  if (total == 0) Retire(view, index, caller.id);
   return NO_ERROR;
 }
 
@@ -209,19 +229,19 @@ uint32_t CloseRecord(const View& view, uint32_t handle, BusyCheck busy, uint32_t
 // guard first; so with none there now, none comes while the guard is held.
 template <class Own, class Other>
 uint32_t CreateWithoutLock(const Own& own, const Other& other, const SemName& name,
-                           uint32_t initial, uint32_t* handle, uint32_t self) {
+                           uint32_t initial, uint32_t* handle, Caller caller) {
   Lookup found = LookUpWithoutLock(own, name);
   if (found.what != Lookup::kFound) return kUnderTheLock;  // a new record is made under the lock
   if (found.live) return ERROR_DUPLICATE_NAME;
   uint32_t index = found.index - 1;
   SemCommon& c = CommonAt(own, index);
-  RecordGuard guard(own.guards[index], c);
+  RecordGuard guard(own.guards[index], c, caller.id);
   if (!StillNamed(own, index, name, found.version)) return kUnderTheLock;
   if (TotalOpens(c) > 0) return ERROR_DUPLICATE_NAME;
   Lookup rival = LookUpWithoutLock(other, name);
   if (rival.what == Lookup::kFound && rival.live) return ERROR_DUPLICATE_NAME;
   if (rival.what != Lookup::kNone) return kUnderTheLock;
-  *handle = Revive(own, index, self, initial);
+  *handle = Revive(own, index, caller, initial);
   return NO_ERROR;
 }
 
@@ -244,7 +264,7 @@ class NameGuards {
   // index + 1, or 0 for a table without a record of the name.
   template <class View>
   static void Take(const View& view, uint32_t index, std::optional<RecordGuard>& guard) {
-    if (index) guard.emplace(view.guards[index - 1], CommonAt(view, index - 1));
+    if (index) guard.emplace(view.guards[index - 1], CommonAt(view, index - 1), GuardIdOfCaller());
   }
 
   std::optional<RecordGuard> first_;
@@ -252,9 +272,11 @@ class NameGuards {
 };
 
 template <class Own, class Other>
-uint32_t CreateLocked(Kind kind, const Own& own, const Other& other, const SemName* name,
-                      uint32_t attributes, uint32_t initial, uint32_t* handle, uint32_t self) {
+[[gnu::noinline]] uint32_t CreateLocked(Kind kind, const Own& own, const Other& other,
+                                        const SemName* name, uint32_t attributes, uint32_t initial,
+                                        uint32_t* handle, Caller caller) {
   PM_ASSERT_LOCKED();
+  uint32_t self = caller.slot;
   uint32_t ownIndex = name ? FindNamed(own, *name) : 0;
   uint32_t otherIndex = name ? FindNamed(other, *name) : 0;
   NameGuards guards(kind, own, ownIndex, other, otherIndex);
@@ -263,7 +285,7 @@ uint32_t CreateLocked(Kind kind, const Own& own, const Other& other, const SemNa
       (otherIndex && TotalOpens(CommonAt(other, otherIndex - 1)) > 0))
     return ERROR_DUPLICATE_NAME;
   if (ownIndex) {
-    *handle = Revive(own, ownIndex - 1, self, initial);
+    *handle = Revive(own, ownIndex - 1, caller, initial);
     return NO_ERROR;
   }
   uint32_t h = own.table.Allocate();
@@ -275,7 +297,7 @@ uint32_t CreateLocked(Kind kind, const Own& own, const Other& other, const SemNa
   uint32_t index = IndexOf(h);
   SemCommon& c = CommonAt(own, index);
   // A thread whose lookup found the slot's earlier record may be about to look at it.
-  RecordGuard guard(own.guards[index], c);
+  RecordGuard guard(own.guards[index], c, caller.id);
   ResetState(own.table.slots[index].value, initial);
   c.shared = name || (attributes & DC_SEM_SHARED) ? 1 : 0;
   c.creatorSlot = self;
@@ -315,7 +337,7 @@ void DropProcess(uint32_t slot, const ProcessEntry&) {
       uint32_t holder = view.guards[i].load();
       bool heldByEnded = holder != 0 && ended != kNoProcess && OwnerSlot(holder) == ended;
       if (!s.inUse && !heldByEnded) continue;
-      RecordGuard guard(view.guards[i], s.value.common, ended);
+      RecordGuard guard(view.guards[i], s.value.common, GuardIdOfCaller(), ended);
       if (!s.inUse) continue;
       ReleaseWaits(s.value, slot);
       SemCommon& c = s.value.common;
@@ -324,7 +346,7 @@ void DropProcess(uint32_t slot, const ProcessEntry&) {
       SetOpens(c.opens[slot], 0);
       uint32_t total = TotalOpens(c) - opens;
       SetTotal(c, total);
-      if (total == 0) Retire(view, i);
+      if (total == 0) Retire(view, i, GuardIdOfCaller());
     }
   };
   drop(Mutexes());
@@ -347,7 +369,7 @@ void RepairTable() {
       if (s.seq.load() & 1) s.seq.fetch_add(1);
       if (!s.inUse) continue;
       SemCommon& c = s.value.common;
-      RecordGuard guard(view.guards[i], c);
+      RecordGuard guard(view.guards[i], c, GuardIdOfCaller());
       Recount(view.guards[i], c);
       if (TotalOpens(c) == 0 && !Named(c)) {
         WakeWaiters(s.value);
@@ -384,24 +406,25 @@ uint32_t CountLive(const Table& table) {
   return live;
 }
 
-// The calling process's slot, or kNoProcess when its threads cannot take a guard.
-uint32_t CallerSlot() {
-  uint32_t self = SelfSlot();
-  return self < kMaxProcesses && SelfOwnerId() != 0 ? self : kNoProcess;
+// The calling thread, or a zero id when it cannot take a guard (its process is not in the
+// desktop).
+Caller ThisCaller() {
+  uint32_t id = SelfOwnerId();
+  return {id, OwnerSlot(id)};
 }
 
 }  // namespace
 
-uint32_t Create(Kind kind, const char* name, uint32_t attributes, uint32_t initial,
-                uint32_t* handle) {
+[[gnu::flatten]] uint32_t Create(Kind kind, const char* name, uint32_t attributes, uint32_t initial,
+                                 uint32_t* handle) {
   if (attributes & ~uint32_t(DC_SEM_SHARED)) return ERROR_INVALID_PARAMETER;
   const SemName* n = nullptr;
   if (name && *name) {
     n = &Normalised(name);
     if (n->rc != NO_ERROR) return n->rc;
   }
-  uint32_t self = CallerSlot();
-  if (self == kNoProcess) return ERROR_INVALID_HANDLE;
+  Caller self = ThisCaller();
+  if (self.id == 0) return ERROR_INVALID_HANDLE;
   return WithTables(kind, [&](const auto& own, const auto& other) -> uint32_t {
     if (n) {
       uint32_t rc = CreateWithoutLock(own, other, *n, initial, handle, self);
@@ -412,14 +435,14 @@ uint32_t Create(Kind kind, const char* name, uint32_t attributes, uint32_t initi
   });
 }
 
-uint32_t Open(Kind kind, const char* name, uint32_t* handle) {
+[[gnu::flatten]] uint32_t Open(Kind kind, const char* name, uint32_t* handle) {
   const SemName* n = nullptr;
   if (name) {
     n = &Normalised(name);
     if (n->rc != NO_ERROR) return n->rc;
   }
-  uint32_t self = CallerSlot();
-  if (self == kNoProcess) return ERROR_INVALID_HANDLE;
+  Caller self = ThisCaller();
+  if (self.id == 0) return ERROR_INVALID_HANDLE;
   return WithTable(kind, [&](const auto& view) -> uint32_t {
     if (n) return OpenByName(view, *n, handle, self);
     if (!view.table.Find(*handle)) return ERROR_INVALID_HANDLE;
@@ -427,15 +450,15 @@ uint32_t Open(Kind kind, const char* name, uint32_t* handle) {
   });
 }
 
-uint32_t Close(Kind kind, uint32_t handle, BusyCheck busy) {
-  uint32_t self = CallerSlot();
-  if (self == kNoProcess) return ERROR_INVALID_HANDLE;
+[[gnu::flatten]] uint32_t Close(Kind kind, uint32_t handle) {
+  Caller self = ThisCaller();
+  if (self.id == 0) return ERROR_INVALID_HANDLE;
   return WithTable(kind, [&](const auto& view) -> uint32_t {
     if (!view.table.Find(handle)) return ERROR_INVALID_HANDLE;
-    uint32_t rc = CloseRecord(view, handle, busy, self);
+    uint32_t rc = CloseRecord(view, handle, self);
     if (rc != kUnderTheLock) return rc;
     ArenaLock lock;
-    return CloseRecord(view, handle, busy, self);
+    return CloseRecord(view, handle, self);
   });
 }
 

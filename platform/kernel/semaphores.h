@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <pm/pmerr.h>
 #include <pm/pmtypes.h>
 
 #include "kernel/arena.h"
@@ -78,15 +79,48 @@ inline uint32_t OwnerOrdinal(uint32_t owner) {
 // semaphore was closed meanwhile).
 using StillValid = bool (*)(const void* context);
 
+namespace detail {
+// The parts of a request and a release that are not a free mutex taken or released at once.
+uint32_t MutexCoreTakeOwnerDied(MutexCore& m);
+uint32_t MutexCoreRequestTaken(MutexCore& m, uint32_t me, uint32_t timeoutMs, StillValid stillValid,
+                               const void* context);
+}  // namespace detail
+
 // Requests the mutex for the calling thread (recursively), waiting at most `timeoutMs` (OS/2's
 // SEM_INDEFINITE_WAIT and SEM_IMMEDIATE_RETURN apply). NO_ERROR, ERROR_SEM_OWNER_DIED (the
 // caller owns it now), ERROR_TIMEOUT, ERROR_INTERRUPT (the desktop ended),
 // ERROR_TOO_MANY_SEM_REQUESTS, or ERROR_INVALID_HANDLE from `stillValid`. Waits, so it must not
-// be called with the arena lock held unless the timeout is SEM_IMMEDIATE_RETURN.
-uint32_t MutexCoreRequest(MutexCore& m, uint32_t timeoutMs, StillValid stillValid = nullptr,
-                          const void* context = nullptr);
+// be called with the arena lock held unless the timeout is SEM_IMMEDIATE_RETURN. Inline up to
+// the compare-and-swap that takes a free mutex.
+inline uint32_t MutexCoreRequest(MutexCore& m, uint32_t timeoutMs, StillValid stillValid = nullptr,
+                                 const void* context = nullptr) {
+  uint32_t me = SelfOwnerId();
+  if (me == 0) return ERROR_INVALID_HANDLE;
+  uint32_t free = 0;
+  if (m.owner.compare_exchange_strong(free, me, std::memory_order_acquire)) [[likely]] {
+    m.count.store(1, std::memory_order_relaxed);
+    // The first request after a death learns of it, once.
+    if (!m.ownerDied.load(std::memory_order_relaxed)) [[likely]]
+      return NO_ERROR;
+    return detail::MutexCoreTakeOwnerDied(m);
+  }
+  return detail::MutexCoreRequestTaken(m, me, timeoutMs, stillValid, context);
+}
+
 // NO_ERROR, or ERROR_NOT_OWNER when the calling thread does not own it.
-uint32_t MutexCoreRelease(MutexCore& m);
+inline uint32_t MutexCoreRelease(MutexCore& m) {
+  uint32_t me = SelfOwnerId();
+  if (me == 0 || (m.owner.load(std::memory_order_relaxed) & ~kOwnerContended) != me)
+    return ERROR_NOT_OWNER;
+  uint32_t count = m.count.load(std::memory_order_relaxed);
+  if (count > 1) {
+    m.count.store(count - 1, std::memory_order_relaxed);
+    return NO_ERROR;
+  }
+  m.count.store(0, std::memory_order_relaxed);
+  if (m.owner.exchange(0, std::memory_order_release) & kOwnerContended) WakeWord(m.owner, 1);
+  return NO_ERROR;
+}
 // Frees the mutex if a thread of process `slot` owns it, handing ERROR_SEM_OWNER_DIED to the
 // next requester. Lock held.
 void MutexCoreReleaseOwnedBy(MutexCore& m, uint32_t slot);
@@ -189,17 +223,16 @@ uint32_t Create(Kind kind, const char* name, uint32_t attributes, uint32_t initi
 // Opens by name (name not null) or by handle (name null, *handle given). NO_ERROR,
 // ERROR_INVALID_NAME, ERROR_SEM_NOT_FOUND, ERROR_INVALID_HANDLE or ERROR_TOO_MANY_OPENS.
 uint32_t Open(Kind kind, const char* name, uint32_t* handle);
-// Says whether a close must be refused with ERROR_SEM_BUSY; `lastOfProcess` is true when the
-// close would drop the calling process's last open. Under the record's guard.
-using BusyCheck = bool (*)(uint32_t handle, bool lastOfProcess);
 // Drops one open of the calling process; the record goes when its last open in the desktop is
-// closed. NO_ERROR, ERROR_INVALID_HANDLE or ERROR_SEM_BUSY.
-uint32_t Close(Kind kind, uint32_t handle, BusyCheck busy);
+// closed. NO_ERROR, ERROR_INVALID_HANDLE, or ERROR_SEM_BUSY for a mutex that the calling thread
+// owns, or that another thread of the process owns when this is the process's last open, and for
+// an event that threads of the process wait on when this is its last open.
+uint32_t Close(Kind kind, uint32_t handle);
 
 // The record of `handle` when the calling process may use it (it has it open), or nullptr.
 // Reading the atomic fields needs no lock.
 template <class Table>
-auto* Usable(Table& table, uint32_t handle) {
+[[gnu::always_inline]] inline auto* Usable(Table& table, uint32_t handle) {
   auto* record = table.Find(handle);
   uint32_t self = SelfSlot();
   if (!record || self >= kMaxProcesses || record->common.opens[self].load() == 0)
