@@ -41,20 +41,13 @@ extern "C" {
 APIRET APIENTRY DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState) {
   if (!phev) return ERROR_INVALID_PARAMETER;
   if (!EnsureDesktop()) return ERROR_NOT_READY;
-  HEV h = 0;
-  uint32_t rc = sem::Create(sem::Kind::kEvent, NameOrNull(pszName), flAttr, fState ? 1 : 0, &h);
-  if (rc != NO_ERROR) return rc;
-  *phev = h;
-  return NO_ERROR;
+  return sem::Create(sem::Kind::kEvent, NameOrNull(pszName), flAttr, fState ? 1 : 0, phev);
 }
 
 APIRET APIENTRY DosOpenEventSem(PCSZ pszName, PHEV phev) {
   if (!phev) return ERROR_INVALID_PARAMETER;
   if (!EnsureDesktop()) return ERROR_NOT_READY;
-  HEV h = *phev;
-  uint32_t rc = sem::Open(sem::Kind::kEvent, NameOrNull(pszName), &h);
-  if (rc == NO_ERROR) *phev = h;
-  return rc;
+  return sem::Open(sem::Kind::kEvent, NameOrNull(pszName), phev);
 }
 
 APIRET APIENTRY DosCloseEventSem(HEV hev) {

@@ -32,20 +32,13 @@ APIRET APIENTRY DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL 
   if (!EnsureDesktop()) return ERROR_NOT_READY;
   uint32_t owner = fState ? SelfOwnerId() : 0;
   if (fState && owner == 0) return ERROR_INVALID_HANDLE;
-  HMTX h = 0;
-  uint32_t rc = sem::Create(sem::Kind::kMutex, NameOrNull(pszName), flAttr, owner, &h);
-  if (rc != NO_ERROR) return rc;
-  *phmtx = h;
-  return NO_ERROR;
+  return sem::Create(sem::Kind::kMutex, NameOrNull(pszName), flAttr, owner, phmtx);
 }
 
 APIRET APIENTRY DosOpenMutexSem(PCSZ pszName, PHMTX phmtx) {
   if (!phmtx) return ERROR_INVALID_PARAMETER;
   if (!EnsureDesktop()) return ERROR_NOT_READY;
-  HMTX h = *phmtx;
-  uint32_t rc = sem::Open(sem::Kind::kMutex, NameOrNull(pszName), &h);
-  if (rc == NO_ERROR) *phmtx = h;
-  return rc;
+  return sem::Open(sem::Kind::kMutex, NameOrNull(pszName), phmtx);
 }
 
 APIRET APIENTRY DosCloseMutexSem(HMTX hmtx) {

@@ -57,7 +57,7 @@ const SemName& detail::NormaliseAndRemember(const char* name) {
   // Kept off the thread's static block, which the memo would bloat in every thread; passing the
   // owner's declaration registers its destructor for the thread.
   static thread_local MemoOwner owner;
-  if (!tNameMemo) tNameMemo = new NameMemo;
+  if (!tNameMemo) tNameMemo = new NameMemo{};
   NormaliseName(name, &tNameMemo->normal);
   if (tNameMemo->normal.rc == NO_ERROR)
     std::memcpy(tNameMemo->given, name, tNameMemo->normal.length + 1);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include <pm/pmerr.h>
 
@@ -45,24 +46,67 @@ extern constinit thread_local NameMemo* tNameMemo __attribute__((tls_model("init
 const SemName& NormaliseAndRemember(const char* name);
 }  // namespace detail
 
+// True when `name` is the text the memo holds. A name that starts at least 32 bytes before the
+// end of its page is compared eight bytes at a time, which may read a few bytes past its end,
+// never into another page: strcmp, which does the same, costs more than the rest of an open.
+[[gnu::no_sanitize_address]] inline bool SameAsMemo(const char* name,
+                                                    const detail::NameMemo& memo) {
+  size_t length = memo.normal.length;  // the memo's text has its zero at `length`
+  if (length >= 32 || (reinterpret_cast<uintptr_t>(name) & 4095) > 4096 - 32)
+    return std::strcmp(name, memo.given) == 0;
+  size_t last = length / 8;  // the word that holds the zero
+  for (size_t k = 0;; ++k) {
+    uint64_t given, kept;
+    std::memcpy(&given, name + 8 * k, 8);
+    std::memcpy(&kept, memo.given + 8 * k, 8);
+    uint64_t differ = given ^ kept;
+    if (k == last) {
+      // Only the bytes up to the zero count.
+      unsigned counted = unsigned(length % 8 + 1);
+      return counted == 8 ? differ == 0 : (differ & ((uint64_t(1) << (8 * counted)) - 1)) == 0;
+    }
+    if (differ) return false;
+  }
+}
+
 // The normal form of a caller's name. The thread's last one is kept, so that a caller that opens
 // a name and then creates it, or takes the same lock over and over, normalises it once; inline,
 // since that is every open and create by name.
 inline const SemName& Normalised(const char* name) {
   const detail::NameMemo* memo = detail::tNameMemo;
-  // Both end in a zero within their buffers, so neither is read past its end.
-  if (memo && memo->normal.rc == NO_ERROR && std::strcmp(name, memo->given) == 0) [[likely]]
+  if (memo && memo->normal.rc == NO_ERROR && SameAsMemo(name, *memo)) [[likely]]
     return memo->normal;
   return detail::NormaliseAndRemember(name);
 }
 
-// One table with its name buckets and guards; `place` selects the table's place in a SemName.
-template <class Table>
+// One table with its name buckets and guards, reached from the semaphore table at offsets known
+// when compiling, so that passing one costs a single pointer.
+template <Kind K>
 struct TableView {
-  Table& table;
-  uint32_t* buckets;
-  GuardWord* guards;
-  uint32_t place;
+  using Table = std::conditional_t<K == Kind::kMutex, decltype(SemaphoreTable::mutexes),
+                                   decltype(SemaphoreTable::events)>;
+  static constexpr uint32_t place = K == Kind::kMutex ? 0 : 1;  // the table's place in a SemName
+
+  SemaphoreTable* root;
+
+  Table& table() const {
+    if constexpr (K == Kind::kMutex)
+      return root->mutexes;
+    else
+      return root->events;
+  }
+  uint32_t* buckets() const {
+    if constexpr (K == Kind::kMutex)
+      return root->mutexBuckets;
+    else
+      return root->eventBuckets;
+  }
+  GuardWord* guards() const {
+    if constexpr (K == Kind::kMutex)
+      return root->mutexGuards;
+    else
+      return root->eventGuards;
+  }
 };
 
 // Bracket every change of the name buckets. Lock held.
@@ -86,14 +130,14 @@ inline bool HasName(const SemCommon& c, const SemName& name) {
 }
 
 // Index + 1 of the record of `name` in the table (live or dormant), or 0. Lock held.
-template <class Table>
-[[gnu::noinline]] uint32_t FindNamed(const TableView<Table>& view, const SemName& name) {
+template <class View>
+[[gnu::noinline]] uint32_t FindNamed(View view, const SemName& name) {
   PM_ASSERT_LOCKED();
-  uint32_t next = view.buckets[name.hash % kSemNameBuckets];
+  uint32_t next = view.buckets()[name.hash % kSemNameBuckets];
   // Bounded, so that a damaged chain cannot loop for ever.
-  for (size_t steps = 0; next != 0 && next <= Table::Capacity() && steps < Table::Capacity();
-       ++steps) {
-    auto& slot = view.table.slots[next - 1];
+  for (size_t steps = 0;
+       next != 0 && next <= View::Table::Capacity() && steps < View::Table::Capacity(); ++steps) {
+    auto& slot = view.table().slots[next - 1];
     if (slot.inUse && HasName(slot.value.common, name)) return next;
     next = slot.value.common.nextNamed;
   }
@@ -113,12 +157,12 @@ struct Lookup {
   bool live;
 };
 
-template <class Table>
-uint32_t WalkBucket(const TableView<Table>& view, const SemName& name) {
-  uint32_t next = LoadWord(view.buckets[name.hash % kSemNameBuckets]);
-  for (size_t steps = 0; next != 0 && next <= Table::Capacity() && steps < Table::Capacity();
-       ++steps) {
-    const SemCommon& c = view.table.slots[next - 1].value.common;
+template <class View>
+uint32_t WalkBucket(View view, const SemName& name) {
+  uint32_t next = LoadWord(view.buckets()[name.hash % kSemNameBuckets]);
+  for (size_t steps = 0;
+       next != 0 && next <= View::Table::Capacity() && steps < View::Table::Capacity(); ++steps) {
+    const SemCommon& c = view.table().slots[next - 1].value.common;
     // The name may be rewritten under our eyes (its record swept and the slot reused); the
     // caller's version check throws such a reading away.
     if (LoadWord(c.nameHash) == name.hash && std::memcmp(c.name, name.text, name.length + 1) == 0)
@@ -129,13 +173,12 @@ uint32_t WalkBucket(const TableView<Table>& view, const SemName& name) {
 }
 
 // The lookup of a name whose place the thread does not know for the current names version.
-template <class Table>
-[[gnu::noinline]] Lookup LookUpByWalking(const TableView<Table>& view, const SemName& name,
-                                         uint32_t before) {
+template <class View>
+[[gnu::noinline]] Lookup LookUpByWalking(View view, const SemName& name, uint32_t before) {
   if (before & 1) return {before, 0, Lookup::kUnsettled, false};
   uint32_t index = WalkBucket(view, name);
-  bool live =
-      index && view.table.slots[index - 1].value.common.totalOpens.load(std::memory_order_acquire);
+  bool live = index &&
+              view.table().slots[index - 1].value.common.totalOpens.load(std::memory_order_acquire);
   std::atomic_thread_fence(std::memory_order_acquire);
   if (Semaphores().namesVersion.load(std::memory_order_relaxed) != before)
     return {before, 0, Lookup::kUnsettled, false};
@@ -149,54 +192,59 @@ template <class Table>
 }
 
 // Inline, for the lookup of a name whose place the thread knows: every open and create by name.
-template <class Table>
-inline Lookup LookUpWithoutLock(const TableView<Table>& view, const SemName& name) {
-  static_assert(Table::Capacity() <= 0xFFFF);
+// `before` is the names version the caller has just read (with acquire).
+template <class View>
+inline Lookup LookUpSince(View view, const SemName& name, uint32_t before) {
+  static_assert(View::Table::Capacity() <= 0xFFFF);
   auto& version = Semaphores().namesVersion;
-  uint32_t before = version.load(std::memory_order_acquire);
   const SemName::Place& place = name.places[view.place];
   if ((before & 1) || place.version != before || name.placesDesktop != Header().startNs)
       [[unlikely]]
     return LookUpByWalking(view, name, before);
   uint32_t index = place.index;
-  bool live =
-      index && view.table.slots[index - 1].value.common.totalOpens.load(std::memory_order_acquire);
+  bool live = index &&
+              view.table().slots[index - 1].value.common.totalOpens.load(std::memory_order_acquire);
   std::atomic_thread_fence(std::memory_order_acquire);
   if (version.load(std::memory_order_relaxed) != before)
     return {before, 0, Lookup::kUnsettled, false};
   return {before, uint16_t(index), index ? Lookup::kFound : Lookup::kNone, live};
 }
 
-// True when record `index` still is the one of `name` that a lookup at names version `version`
-// found. Under the record's guard, which keeps it from being freed.
-template <class Table>
-bool StillNamed(const TableView<Table>& view, uint32_t index, const SemName& name,
-                uint32_t version) {
-  if (Semaphores().namesVersion.load(std::memory_order_acquire) == version) return true;
-  return view.table.slots[index].inUse && HasName(view.table.slots[index].value.common, name);
+template <class View>
+inline Lookup LookUpWithoutLock(View view, const SemName& name) {
+  return LookUpSince(view, name, Semaphores().namesVersion.load(std::memory_order_acquire));
 }
 
-template <class Table>
-void LinkNamed(const TableView<Table>& view, uint32_t index) {
+// True when record `index` still is the one of `name` that a lookup at names version `version`
+// found, the names version being `now`. Under the record's guard, which keeps it from being
+// freed.
+template <class View>
+bool StillNamed(View view, uint32_t index, const SemName& name, uint32_t version, uint32_t now) {
+  if (now == version) return true;
+  return view.table().slots[index].inUse && HasName(view.table().slots[index].value.common, name);
+}
+
+template <class View>
+void LinkNamed(View view, uint32_t index) {
   PM_ASSERT_LOCKED();
-  SemCommon& c = view.table.slots[index].value.common;
-  uint32_t& head = view.buckets[c.nameHash % kSemNameBuckets];
+  SemCommon& c = view.table().slots[index].value.common;
+  uint32_t& head = view.buckets()[c.nameHash % kSemNameBuckets];
   StoreWord(c.nextNamed, head);
   StoreWord(head, index + 1);
 }
 
-template <class Table>
-void UnlinkNamed(const TableView<Table>& view, uint32_t index) {
+template <class View>
+void UnlinkNamed(View view, uint32_t index) {
   PM_ASSERT_LOCKED();
-  SemCommon& c = view.table.slots[index].value.common;
-  uint32_t* link = &view.buckets[c.nameHash % kSemNameBuckets];
-  for (size_t steps = 0; *link != 0 && *link <= Table::Capacity() && steps < Table::Capacity();
-       ++steps) {
+  SemCommon& c = view.table().slots[index].value.common;
+  uint32_t* link = &view.buckets()[c.nameHash % kSemNameBuckets];
+  for (size_t steps = 0;
+       *link != 0 && *link <= View::Table::Capacity() && steps < View::Table::Capacity(); ++steps) {
     if (*link == index + 1) {
       StoreWord(*link, c.nextNamed);
       return;
     }
-    link = &view.table.slots[*link - 1].value.common.nextNamed;
+    link = &view.table().slots[*link - 1].value.common.nextNamed;
   }
 }
 

@@ -30,16 +30,11 @@ constexpr int kCleanupOrder = 700;
 // through memory in a way that stalls the caller.
 constexpr uint32_t kUnderTheLock = UINT32_MAX;
 
-using MutexView = TableView<decltype(SemaphoreTable::mutexes)>;
-using EventView = TableView<decltype(SemaphoreTable::events)>;
-
-MutexView Mutexes() {
-  SemaphoreTable& t = Semaphores();
-  return {t.mutexes, t.mutexBuckets, t.mutexGuards, 0};
+TableView<Kind::kMutex> Mutexes() {
+  return {&Semaphores()};
 }
-EventView Events() {
-  SemaphoreTable& t = Semaphores();
-  return {t.events, t.eventBuckets, t.eventGuards, 1};
+TableView<Kind::kEvent> Events() {
+  return {&Semaphores()};
 }
 
 // Runs `f(own)` on the table of `kind`.
@@ -57,8 +52,8 @@ decltype(auto) WithTables(Kind kind, F&& f) {
 }
 
 template <class View>
-SemCommon& CommonAt(const View& view, uint32_t index) {
-  return view.table.slots[index].value.common;
+SemCommon& CommonAt(View view, uint32_t index) {
+  return view.table().slots[index].value.common;
 }
 
 // Whoever still waits on a record being destroyed wakes up and finds its handle gone. Nobody
@@ -99,13 +94,13 @@ void SetTotal(SemCommon& c, uint32_t value) {
 // A record whose last handle was closed: a named one goes dormant, an unnamed one is freed.
 // `self` holds the record's guard.
 template <class View>
-void Retire(const View& view, uint32_t index, uint32_t self) {
-  PM_ASSERT_GUARDED_BY(view.guards[index], self);
-  auto& record = view.table.slots[index].value;
+void Retire(View view, uint32_t index, uint32_t self) {
+  PM_ASSERT_GUARDED_BY(view.guards()[index], self);
+  auto& record = view.table().slots[index].value;
   WakeWaiters(record);
   if (!Named(record.common)) {
     PM_ASSERT_LOCKED();
-    view.table.Free(view.table.HandleAt(index));
+    view.table().Free(view.table().HandleAt(index));
   }
 }
 
@@ -113,10 +108,10 @@ void Retire(const View& view, uint32_t index, uint32_t self) {
 // with a handle of its own: handles of its earlier life stay invalid. The caller holds the
 // record's guard.
 template <class View>
-uint32_t Revive(const View& view, uint32_t index, Caller caller, uint32_t initial) {
-  PM_ASSERT_GUARDED_BY(view.guards[index], caller.id);
+uint32_t Revive(View view, uint32_t index, Caller caller, uint32_t initial) {
+  PM_ASSERT_GUARDED_BY(view.guards()[index], caller.id);
   uint32_t self = caller.slot;
-  auto& slot = view.table.slots[index];
+  auto& slot = view.table().slots[index];
   slot.generation = (slot.generation + 1) & 0xFFF;
   if (slot.generation == 0) slot.generation = 1;
   ResetState(slot.value, initial);
@@ -125,23 +120,30 @@ uint32_t Revive(const View& view, uint32_t index, Caller caller, uint32_t initia
   c.creatorSlot = self;
   SetOpens(c.opens[self], 1);
   SetTotal(c, 1);
-  return view.table.HandleAt(index);
+  return view.table().HandleAt(index);
 }
 
 // Frees the slots of the table's dormant records, for a table that has run full.
 template <class View>
-[[gnu::noinline]] void SweepDormant(const View& view) {
+[[gnu::noinline]] void SweepDormant(View view) {
   PM_ASSERT_LOCKED();
   BeginNamesChange();
-  for (uint32_t i = 0; i < view.table.Capacity(); ++i) {
-    auto& s = view.table.slots[i];
+  for (uint32_t i = 0; i < view.table().Capacity(); ++i) {
+    auto& s = view.table().slots[i];
     if (!s.inUse || TotalOpens(s.value.common) != 0) continue;
-    RecordGuard guard(view.guards[i], s.value.common, GuardIdOfCaller());
+    RecordGuard guard(view.guards()[i], s.value.common, GuardIdOfCaller());
     if (TotalOpens(s.value.common) != 0) continue;  // revived meanwhile
     UnlinkNamed(view, i);
-    view.table.Free(view.table.HandleAt(i));
+    view.table().Free(view.table().HandleAt(i));
   }
   EndNamesChange();
+}
+
+// The calling thread, or a zero id when it cannot take a guard (its process is not in the
+// desktop).
+Caller ThisCaller() {
+  uint32_t id = SelfOwnerId();
+  return {id, OwnerSlot(id)};
 }
 
 // ---- Open ----
@@ -149,14 +151,15 @@ template <class View>
 // Opens record `index` once more for process `self`: the record of `name` that a lookup at
 // names version `version` found, or (name null) the one `*handle` names.
 template <class View>
-uint32_t OpenRecord(const View& view, uint32_t index, const SemName* name, uint32_t version,
+uint32_t OpenRecord(View view, uint32_t index, const SemName* name, uint32_t version,
                     uint32_t* handle, Caller caller) {
   SemCommon& c = CommonAt(view, index);
-  RecordGuard guard(view.guards[index], c, caller.id);
+  RecordGuard guard(view.guards()[index], c, caller.id);
   uint32_t self = caller.slot;
   if (name) {
-    if (!StillNamed(view, index, *name, version)) return kUnderTheLock;
-  } else if (!view.table.Find(*handle)) {
+    uint32_t now = Semaphores().namesVersion.load(std::memory_order_acquire);
+    if (!StillNamed(view, index, *name, version, now)) return kUnderTheLock;
+  } else if (!view.table().Find(*handle)) {
     return ERROR_INVALID_HANDLE;
   }
   // A dormant record is no semaphore: its name is free and its old handles are stale.
@@ -167,23 +170,31 @@ uint32_t OpenRecord(const View& view, uint32_t index, const SemName* name, uint3
   if (opens >= kMaxSemOpens) return ERROR_TOO_MANY_OPENS;
   SetOpens(c.opens[self], opens + 1);
   SetTotal(c, total + 1);
-  *handle = view.table.HandleAt(index);
+  *handle = view.table().HandleAt(index);
   return NO_ERROR;
 }
 
 template <class View>
-uint32_t OpenByName(const View& view, const SemName& name, uint32_t* handle, Caller self) {
-  Lookup found = LookUpWithoutLock(view, name);
-  if (found.what == Lookup::kNone || (found.what == Lookup::kFound && !found.live))
-    return ERROR_SEM_NOT_FOUND;
-  if (found.what == Lookup::kFound) {
-    uint32_t rc = OpenRecord(view, found.index - 1, &name, found.version, handle, self);
-    if (rc != kUnderTheLock) return rc;
-  }
+[[gnu::noinline]] uint32_t OpenByNameUnderTheLock(View view, const SemName& name, uint32_t* handle,
+                                                  Caller self) {
   ArenaLock lock;
   uint32_t index = FindNamed(view, name);
   if (index == 0) return ERROR_SEM_NOT_FOUND;
   return OpenRecord(view, index - 1, &name, Semaphores().namesVersion.load(), handle, self);
+}
+
+template <class View>
+uint32_t OpenByName(View view, const SemName& name, uint32_t* handle) {
+  Lookup found = LookUpWithoutLock(view, name);
+  if (found.what == Lookup::kNone || (found.what == Lookup::kFound && !found.live))
+    return ERROR_SEM_NOT_FOUND;
+  Caller self = ThisCaller();
+  if (self.id == 0) return ERROR_INVALID_HANDLE;
+  if (found.what == Lookup::kFound) {
+    uint32_t rc = OpenRecord(view, found.index - 1, &name, found.version, handle, self);
+    if (rc != kUnderTheLock) return rc;
+  }
+  return OpenByNameUnderTheLock(view, name, handle, self);
 }
 
 // ---- Close ----
@@ -203,11 +214,11 @@ bool BusyHere(const EventSemRecord& r, Caller caller, bool lastOfProcess) {
 }
 
 template <class View>
-uint32_t CloseRecord(const View& view, uint32_t handle, Caller caller) {
+uint32_t CloseRecord(View view, uint32_t handle, Caller caller) {
   uint32_t index = IndexOf(handle);
-  RecordGuard guard(view.guards[index], CommonAt(view, index), caller.id);
+  RecordGuard guard(view.guards()[index], CommonAt(view, index), caller.id);
   uint32_t self = caller.slot;
-  auto* record = view.table.Find(handle);
+  auto* record = view.table().Find(handle);
   if (!record) return ERROR_INVALID_HANDLE;
   SemCommon& c = record->common;
   uint32_t opens = c.opens[self].load(std::memory_order_relaxed);
@@ -222,23 +233,30 @@ uint32_t CloseRecord(const View& view, uint32_t handle, Caller caller) {
   return NO_ERROR;
 }
 
+template <class View>
+[[gnu::noinline]] uint32_t CloseUnderTheLock(View view, uint32_t handle, Caller self) {
+  ArenaLock lock;
+  return CloseRecord(view, handle, self);
+}
+
 // ---- Create ----
 
 // Revives the dormant record of `name` under its guard alone. The record of the name in the
 // other table is made or revived only by a creation under the lock, which takes this record's
 // guard first; so with none there now, none comes while the guard is held.
 template <class Own, class Other>
-uint32_t CreateWithoutLock(const Own& own, const Other& other, const SemName& name,
-                           uint32_t initial, uint32_t* handle, Caller caller) {
+uint32_t CreateWithoutLock(Own own, Other other, const SemName& name, uint32_t initial,
+                           uint32_t* handle, Caller caller) {
   Lookup found = LookUpWithoutLock(own, name);
   if (found.what != Lookup::kFound) return kUnderTheLock;  // a new record is made under the lock
   if (found.live) return ERROR_DUPLICATE_NAME;
   uint32_t index = found.index - 1;
   SemCommon& c = CommonAt(own, index);
-  RecordGuard guard(own.guards[index], c, caller.id);
-  if (!StillNamed(own, index, name, found.version)) return kUnderTheLock;
+  RecordGuard guard(own.guards()[index], c, caller.id);
+  uint32_t now = Semaphores().namesVersion.load(std::memory_order_acquire);
+  if (!StillNamed(own, index, name, found.version, now)) return kUnderTheLock;
   if (TotalOpens(c) > 0) return ERROR_DUPLICATE_NAME;
-  Lookup rival = LookUpWithoutLock(other, name);
+  Lookup rival = LookUpSince(other, name, now);
   if (rival.what == Lookup::kFound && rival.live) return ERROR_DUPLICATE_NAME;
   if (rival.what != Lookup::kNone) return kUnderTheLock;
   *handle = Revive(own, index, caller, initial);
@@ -249,8 +267,7 @@ uint32_t CreateWithoutLock(const Own& own, const Other& other, const SemName& na
 class NameGuards {
  public:
   template <class Own, class Other>
-  NameGuards(Kind kind, const Own& own, uint32_t ownIndex, const Other& other,
-             uint32_t otherIndex) {
+  NameGuards(Kind kind, Own own, uint32_t ownIndex, Other other, uint32_t otherIndex) {
     if (kind == Kind::kMutex) {
       Take(own, ownIndex, first_);
       Take(other, otherIndex, second_);
@@ -263,8 +280,9 @@ class NameGuards {
  private:
   // index + 1, or 0 for a table without a record of the name.
   template <class View>
-  static void Take(const View& view, uint32_t index, std::optional<RecordGuard>& guard) {
-    if (index) guard.emplace(view.guards[index - 1], CommonAt(view, index - 1), GuardIdOfCaller());
+  static void Take(View view, uint32_t index, std::optional<RecordGuard>& guard) {
+    if (index)
+      guard.emplace(view.guards()[index - 1], CommonAt(view, index - 1), GuardIdOfCaller());
   }
 
   std::optional<RecordGuard> first_;
@@ -272,9 +290,8 @@ class NameGuards {
 };
 
 template <class Own, class Other>
-[[gnu::noinline]] uint32_t CreateLocked(Kind kind, const Own& own, const Other& other,
-                                        const SemName* name, uint32_t attributes, uint32_t initial,
-                                        uint32_t* handle, Caller caller) {
+uint32_t CreateLocked(Kind kind, Own own, Other other, const SemName* name, uint32_t attributes,
+                      uint32_t initial, uint32_t* handle, Caller caller) {
   PM_ASSERT_LOCKED();
   uint32_t self = caller.slot;
   uint32_t ownIndex = name ? FindNamed(own, *name) : 0;
@@ -288,17 +305,17 @@ template <class Own, class Other>
     *handle = Revive(own, ownIndex - 1, caller, initial);
     return NO_ERROR;
   }
-  uint32_t h = own.table.Allocate();
+  uint32_t h = own.table().Allocate();
   if (h == 0) {
     SweepDormant(own);
-    h = own.table.Allocate();
+    h = own.table().Allocate();
   }
   if (h == 0) return ERROR_TOO_MANY_HANDLES;
   uint32_t index = IndexOf(h);
   SemCommon& c = CommonAt(own, index);
   // A thread whose lookup found the slot's earlier record may be about to look at it.
-  RecordGuard guard(own.guards[index], c, caller.id);
-  ResetState(own.table.slots[index].value, initial);
+  RecordGuard guard(own.guards()[index], c, caller.id);
+  ResetState(own.table().slots[index].value, initial);
   c.shared = name || (attributes & DC_SEM_SHARED) ? 1 : 0;
   c.creatorSlot = self;
   SetOpens(c.opens[self], 1);
@@ -312,6 +329,14 @@ template <class Own, class Other>
   }
   *handle = h;
   return NO_ERROR;
+}
+
+[[gnu::noinline]] uint32_t CreateUnderTheLock(Kind kind, const SemName* name, uint32_t attributes,
+                                              uint32_t initial, uint32_t* handle, Caller self) {
+  ArenaLock lock;
+  return WithTables(kind, [&](auto own, auto other) {
+    return CreateLocked(kind, own, other, name, attributes, initial, handle, self);
+  });
 }
 
 // ---- A process that leaves or dies, a lock holder that died ----
@@ -331,13 +356,13 @@ void DropProcess(uint32_t slot, const ProcessEntry&) {
   PM_ASSERT_LOCKED();
   if (slot >= kMaxProcesses) return;
   uint32_t ended = slot == SelfSlot() ? kNoProcess : slot;
-  auto drop = [slot, ended](const auto& view) {
-    for (uint32_t i = 0; i < view.table.Capacity(); ++i) {
-      auto& s = view.table.slots[i];
-      uint32_t holder = view.guards[i].load();
+  auto drop = [slot, ended](auto view) {
+    for (uint32_t i = 0; i < view.table().Capacity(); ++i) {
+      auto& s = view.table().slots[i];
+      uint32_t holder = view.guards()[i].load();
       bool heldByEnded = holder != 0 && ended != kNoProcess && OwnerSlot(holder) == ended;
       if (!s.inUse && !heldByEnded) continue;
-      RecordGuard guard(view.guards[i], s.value.common, GuardIdOfCaller(), ended);
+      RecordGuard guard(view.guards()[i], s.value.common, GuardIdOfCaller(), ended);
       if (!s.inUse) continue;
       ReleaseWaits(s.value, slot);
       SemCommon& c = s.value.common;
@@ -361,16 +386,16 @@ void RepairTable() {
   auto& version = Semaphores().namesVersion;
   // Odd while the chains are rebuilt, whatever the dead holder left it at.
   version.store(version.load() | 1);
-  auto repair = [](const auto& view) {
-    std::memset(view.buckets, 0, sizeof(uint32_t) * kSemNameBuckets);
+  auto repair = [](auto view) {
+    std::memset(view.buckets(), 0, sizeof(uint32_t) * kSemNameBuckets);
     uint32_t used = 0;
-    for (uint32_t i = 0; i < view.table.Capacity(); ++i) {
-      auto& s = view.table.slots[i];
+    for (uint32_t i = 0; i < view.table().Capacity(); ++i) {
+      auto& s = view.table().slots[i];
       if (s.seq.load() & 1) s.seq.fetch_add(1);
       if (!s.inUse) continue;
       SemCommon& c = s.value.common;
-      RecordGuard guard(view.guards[i], c, GuardIdOfCaller());
-      Recount(view.guards[i], c);
+      RecordGuard guard(view.guards()[i], c, GuardIdOfCaller());
+      Recount(view.guards()[i], c);
       if (TotalOpens(c) == 0 && !Named(c)) {
         WakeWaiters(s.value);
         s.inUse = 0;
@@ -380,7 +405,7 @@ void RepairTable() {
       ++used;
       if (Named(c)) LinkNamed(view, i);
     }
-    view.table.used = used;
+    view.table().used = used;
   };
   repair(Mutexes());
   repair(Events());
@@ -406,13 +431,6 @@ uint32_t CountLive(const Table& table) {
   return live;
 }
 
-// The calling thread, or a zero id when it cannot take a guard (its process is not in the
-// desktop).
-Caller ThisCaller() {
-  uint32_t id = SelfOwnerId();
-  return {id, OwnerSlot(id)};
-}
-
 }  // namespace
 
 [[gnu::flatten]] uint32_t Create(Kind kind, const char* name, uint32_t attributes, uint32_t initial,
@@ -425,14 +443,13 @@ Caller ThisCaller() {
   }
   Caller self = ThisCaller();
   if (self.id == 0) return ERROR_INVALID_HANDLE;
-  return WithTables(kind, [&](const auto& own, const auto& other) -> uint32_t {
-    if (n) {
-      uint32_t rc = CreateWithoutLock(own, other, *n, initial, handle, self);
-      if (rc != kUnderTheLock) return rc;
-    }
-    ArenaLock lock;
-    return CreateLocked(kind, own, other, n, attributes, initial, handle, self);
-  });
+  if (n) {
+    uint32_t rc = WithTables(kind, [&](auto own, auto other) {
+      return CreateWithoutLock(own, other, *n, initial, handle, self);
+    });
+    if (rc != kUnderTheLock) return rc;
+  }
+  return CreateUnderTheLock(kind, n, attributes, initial, handle, self);
 }
 
 [[gnu::flatten]] uint32_t Open(Kind kind, const char* name, uint32_t* handle) {
@@ -441,11 +458,11 @@ Caller ThisCaller() {
     n = &Normalised(name);
     if (n->rc != NO_ERROR) return n->rc;
   }
-  Caller self = ThisCaller();
-  if (self.id == 0) return ERROR_INVALID_HANDLE;
-  return WithTable(kind, [&](const auto& view) -> uint32_t {
-    if (n) return OpenByName(view, *n, handle, self);
-    if (!view.table.Find(*handle)) return ERROR_INVALID_HANDLE;
+  return WithTable(kind, [&](auto view) -> uint32_t {
+    if (n) return OpenByName(view, *n, handle);
+    Caller self = ThisCaller();
+    if (self.id == 0) return ERROR_INVALID_HANDLE;
+    if (!view.table().Find(*handle)) return ERROR_INVALID_HANDLE;
     return OpenRecord(view, IndexOf(*handle), nullptr, 0, handle, self);
   });
 }
@@ -453,12 +470,11 @@ Caller ThisCaller() {
 [[gnu::flatten]] uint32_t Close(Kind kind, uint32_t handle) {
   Caller self = ThisCaller();
   if (self.id == 0) return ERROR_INVALID_HANDLE;
-  return WithTable(kind, [&](const auto& view) -> uint32_t {
-    if (!view.table.Find(handle)) return ERROR_INVALID_HANDLE;
+  return WithTable(kind, [&](auto view) -> uint32_t {
+    if (!view.table().Find(handle)) return ERROR_INVALID_HANDLE;
     uint32_t rc = CloseRecord(view, handle, self);
     if (rc != kUnderTheLock) return rc;
-    ArenaLock lock;
-    return CloseRecord(view, handle, self);
+    return CloseUnderTheLock(view, handle, self);
   });
 }
 

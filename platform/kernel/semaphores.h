@@ -217,11 +217,12 @@ enum class Kind { kMutex, kEvent };
 // the thread whose owner word `initial` is (unowned for 0), an event posted once when `initial`
 // is not 0. NO_ERROR, ERROR_INVALID_NAME, ERROR_INVALID_PARAMETER (unknown attribute bits),
 // ERROR_DUPLICATE_NAME, ERROR_TOO_MANY_HANDLES, or ERROR_INVALID_HANDLE for a thread that cannot
-// own anything (the process is not in a desktop).
+// own anything (the process is not in a desktop). *handle is written only on success.
 uint32_t Create(Kind kind, const char* name, uint32_t attributes, uint32_t initial,
                 uint32_t* handle);
 // Opens by name (name not null) or by handle (name null, *handle given). NO_ERROR,
-// ERROR_INVALID_NAME, ERROR_SEM_NOT_FOUND, ERROR_INVALID_HANDLE or ERROR_TOO_MANY_OPENS.
+// ERROR_INVALID_NAME, ERROR_SEM_NOT_FOUND, ERROR_INVALID_HANDLE or ERROR_TOO_MANY_OPENS. *handle
+// is written only on success.
 uint32_t Open(Kind kind, const char* name, uint32_t* handle);
 // Drops one open of the calling process; the record goes when its last open in the desktop is
 // closed. NO_ERROR, ERROR_INVALID_HANDLE, or ERROR_SEM_BUSY for a mutex that the calling thread
