@@ -1,6 +1,6 @@
 // The height-balanced binary search tree of fixed-size keys and records. Insertion and deletion
-// recurse down the links and rebalance each link on the way back up, so the recursion is as
-// deep as the tree is high.
+// go down the links and rebalance each link on the way back up: deletion by recursion, as deep as
+// the tree is high, insertion along a path it keeps.
 #include <vimb/vimbcont.h>
 #include <vimb/vimbcore.h>
 
@@ -61,15 +61,29 @@ void Rebalance(PTREECELL* link) {
   }
 }
 
+// An AVL tree of n nodes is less than 1.45 log2(n + 2) high, so no tree that fits in memory
+// comes near this; links deeper than it would go without rebalancing.
+constexpr size_t kMaxPath = 128;
+
+// Descends as a recursion from the root link would, then goes back up the links it passed. Above
+// a subtree that kept its height, heights and balances stay as they were, so the way up stops
+// there.
 template <typename Key>
-void Insert(const Key& given, PTREECELL* link, TreeCell* cell) {
-  if (!*link) {
-    *link = cell;
-    return;
+void Insert(const Key& given, PTREECELL* root, TreeCell* cell) {
+  PTREECELL* path[kMaxPath];
+  size_t depth = 0;
+  PTREECELL* link = root;
+  while (*link) {
+    if (depth < kMaxPath) path[depth++] = link;
+    link = given.CompareWith((*link)->pKey) < 0 ? &(*link)->pLeft : &(*link)->pRight;
   }
-  bool before = given.CompareWith((*link)->pKey) < 0;
-  Insert(given, before ? &(*link)->pLeft : &(*link)->pRight, cell);
-  Rebalance(link);
+  *link = cell;
+  while (depth > 0) {
+    PTREECELL* up = path[--depth];
+    SHORT height = (*up)->height;
+    Rebalance(up);
+    if ((*up)->height == height) break;
+  }
 }
 
 TreeCell* UnlinkSmallest(PTREECELL* link) {
