@@ -33,15 +33,9 @@ enum class HandleKind : uint32_t {
 inline constexpr uint32_t MakeHandle(HandleKind kind, uint32_t generation, uint32_t index) {
   return (static_cast<uint32_t>(kind) << 28) | ((generation & 0xFFF) << 16) | (index & 0xFFFF);
 }
-inline constexpr HandleKind KindOf(uint32_t h) {
-  return static_cast<HandleKind>(h >> 28);
-}
-inline constexpr uint32_t GenerationOf(uint32_t h) {
-  return (h >> 16) & 0xFFF;
-}
-inline constexpr uint32_t IndexOf(uint32_t h) {
-  return h & 0xFFFF;
-}
+inline constexpr HandleKind KindOf(uint32_t h) { return static_cast<HandleKind>(h >> 28); }
+inline constexpr uint32_t GenerationOf(uint32_t h) { return (h >> 16) & 0xFFF; }
+inline constexpr uint32_t IndexOf(uint32_t h) { return h & 0xFFFF; }
 
 // A table of N records of T in the arena. A slot in use has an odd `seq` only while it is being
 // changed; its generation grows each time the slot is freed, which retires all old handles.
