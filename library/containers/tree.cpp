@@ -13,6 +13,16 @@
 namespace vimb {
 namespace {
 
+// Where every node's key lies in its block. A search reads it from there rather than through the
+// node's key pointer, which would be one more load to wait for at every level.
+constexpr size_t kKeyOffset = NodeBlockLayoutOf(sizeof(TreeCell), 0, 0).keyOffset;
+static_assert(NodeBlockLayoutOf(sizeof(TreeCell), 100, 8).keyOffset == kKeyOffset,
+              "the key's place depends on the cell alone");
+
+const void* KeyOf(const TreeCell* cell) {
+  return reinterpret_cast<const char*>(cell) + kKeyOffset;
+}
+
 SHORT HeightOf(const TreeCell* cell) {
   return cell ? cell->height : SHORT(-1);
 }
@@ -75,7 +85,7 @@ void Insert(const Key& given, PTREECELL* root, TreeCell* cell) {
   PTREECELL* link = root;
   while (*link) {
     if (depth < kMaxPath) path[depth++] = link;
-    link = given.CompareWith((*link)->pKey) < 0 ? &(*link)->pLeft : &(*link)->pRight;
+    link = given.CompareWith(KeyOf(*link)) < 0 ? &(*link)->pLeft : &(*link)->pRight;
   }
   *link = cell;
   while (depth > 0) {
@@ -103,7 +113,7 @@ TreeCell* Delete(const Key& given, PTREECELL* link) {
   TreeCell* cell = *link;
   if (!cell) return nullptr;
   TreeCell* removed = cell;
-  int order = given.CompareWith(cell->pKey);
+  int order = given.CompareWith(KeyOf(cell));
   if (order < 0) {
     removed = Delete(given, &cell->pLeft);
   } else if (order > 0) {
@@ -188,7 +198,7 @@ ULONG TreeNodeFind(PVOID buffer, PTREEHEADER tree, PVOID key) {
   std::memset(buffer, 0, tree->dataSize);
   WithGivenKey(tree->keyType, tree->keySize, key, [&](const auto& given) {
     for (TreeCell* cell = tree->root; cell;) {
-      int order = given.CompareWith(cell->pKey);
+      int order = given.CompareWith(KeyOf(cell));
       if (order == 0) {
         std::memcpy(buffer, cell->pData, tree->dataSize);
         return;
