@@ -12,6 +12,7 @@
 #include "kernel/lock.h"
 #include "kernel/process_table.h"
 #include "kernel/semaphores.h"
+#include "named_mutex.h"
 #include "support/desktop_fixture.h"
 #include "support/wait.h"
 
@@ -33,12 +34,6 @@ struct RecordState {
 
 class SemDeathTest : public test::DesktopTest {
  protected:
-  static APIRET OpenAndClose(const char* name) {
-    HMTX hmtx = 0;
-    APIRET rc = DosOpenMutexSem(name, &hmtx);
-    if (rc == NO_ERROR) DosCloseMutexSem(hmtx);
-    return rc;
-  }
   static RecordState StateOf(uint32_t index, uint32_t slot) {
     ArenaLock lock;
     const SemCommon& c = Semaphores().mutexes.slots[index].value.common;
@@ -118,7 +113,7 @@ TEST_F(SemDeathTest, AGuardLeftHalfWayIsTakenOverAndTheRecordCountedAgain) {
     EXPECT_EQ(after.total, after.sumOfOpens);
     if (revive) {
       EXPECT_EQ(after.total, 0u);
-      EXPECT_EQ(OpenAndClose(kName), uint32_t(ERROR_SEM_NOT_FOUND));
+      EXPECT_EQ(test::OpenAndCloseMutex(kName), uint32_t(ERROR_SEM_NOT_FOUND));
       ASSERT_EQ(DosCreateMutexSem(kName, &held, 0, FALSE), NO_ERROR);
     } else {
       EXPECT_EQ(after.total, more ? 2u : 1u) << "only the test's opens are left";
@@ -129,7 +124,7 @@ TEST_F(SemDeathTest, AGuardLeftHalfWayIsTakenOverAndTheRecordCountedAgain) {
     EXPECT_EQ(DosRequestMutexSem(held, SEM_IMMEDIATE_RETURN), NO_ERROR);
     EXPECT_EQ(DosReleaseMutexSem(held), NO_ERROR);
     EXPECT_EQ(DosCloseMutexSem(held), NO_ERROR);
-    EXPECT_EQ(OpenAndClose(kName), uint32_t(ERROR_SEM_NOT_FOUND));
+    EXPECT_EQ(test::OpenAndCloseMutex(kName), uint32_t(ERROR_SEM_NOT_FOUND));
     EXPECT_EQ(CountSemaphores().mutexes, 0u);
   }
   EXPECT_EQ(DosCloseEventSem(ready), NO_ERROR);
@@ -175,7 +170,7 @@ TEST_F(SemDeathTest, ProcessesKilledAtRandomInsideTheCallsLeaveTheNameRight) {
         EXPECT_TRUE(rc == NO_ERROR || rc == ERROR_SEM_OWNER_DIED) << rc;
         EXPECT_EQ(DosReleaseMutexSem(mine), NO_ERROR);
       } else {
-        EXPECT_EQ(OpenAndClose(kName), uint32_t(ERROR_SEM_NOT_FOUND));
+        EXPECT_EQ(test::OpenAndCloseMutex(kName), uint32_t(ERROR_SEM_NOT_FOUND));
         HMTX fresh = 0;
         ASSERT_EQ(DosCreateMutexSem(kName, &fresh, 0, FALSE), NO_ERROR);
         EXPECT_EQ(DosRequestMutexSem(fresh, SEM_IMMEDIATE_RETURN), NO_ERROR)
@@ -187,7 +182,7 @@ TEST_F(SemDeathTest, ProcessesKilledAtRandomInsideTheCallsLeaveTheNameRight) {
     if (held) {
       EXPECT_EQ(DosCloseMutexSem(mine), NO_ERROR);
     }
-    EXPECT_EQ(OpenAndClose(kName), uint32_t(ERROR_SEM_NOT_FOUND));
+    EXPECT_EQ(test::OpenAndCloseMutex(kName), uint32_t(ERROR_SEM_NOT_FOUND));
   }
   EXPECT_EQ(DosFreeMem(block), NO_ERROR);
 }
