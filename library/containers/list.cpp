@@ -14,12 +14,44 @@ namespace {
 // The cursor's position is 16 bits wide; a node further down can be neither found nor removed.
 constexpr size_t kLastPosition = 0xFFFF;
 
+// Node blocks that a list keeps behind its header for its next adds rather than handing them back
+// to the system-wide allocator: a stack pushed and popped in turn, as the window walks use one,
+// then costs no allocator call for most of its nodes. Few, so that a list that shrank holds on to
+// little; they go with the list.
+constexpr size_t kSpareNodes = 32;
+
+struct Spares {
+  size_t count;
+  PVOID nodes[kSpareNodes];
+};
+
+constexpr size_t kSparesOffset =
+    (sizeof(ListHeader) + alignof(Spares) - 1) & ~(alignof(Spares) - 1);
+
+Spares& SparesOf(ListHeader& list) {
+  return *reinterpret_cast<Spares*>(reinterpret_cast<char*>(&list) + kSparesOffset);
+}
+
 NodeBlockLayout LayoutOf(const ListHeader& list) {
   return NodeBlockLayoutOf(sizeof(ListCell), list.dataSize, list.keySize);
 }
 
-// The node, its data and its key are one block.
-ULONG ReleaseCell(PLISTCELL cell) {
+// A block for a node of the list (the node, its data and its key are one block), or null when
+// no memory is left.
+PVOID TakeCell(ListHeader& list) {
+  Spares& spares = SparesOf(list);
+  if (spares.count > 0) return spares.nodes[--spares.count];
+  PVOID block = nullptr;
+  return MemManager(&block, ULONG(LayoutOf(list).size)) == 0 ? block : nullptr;
+}
+
+// The allocator's result, or 0 for a block the list keeps.
+ULONG ReleaseCell(ListHeader& list, PLISTCELL cell) {
+  Spares& spares = SparesOf(list);
+  if (spares.count < kSpareNodes) {
+    spares.nodes[spares.count++] = cell;
+    return 0;
+  }
   PVOID block = cell;
   return MemManager(&block, 0);
 }
@@ -42,9 +74,10 @@ PLISTHEADER ListCreate(BYTE insertMode, BYTE keyType, USHORT keySize, USHORT dat
   if (insertMode > LIST_ADD_STACK) return nullptr;
   if (keySize != 0 && keySize < KeyTypeMinimumSize(keyType)) return nullptr;
   PVOID block = nullptr;
-  if (MemManager(&block, sizeof(ListHeader)) != 0) return nullptr;
+  if (MemManager(&block, kSparesOffset + sizeof(Spares)) != 0) return nullptr;
   auto* list = static_cast<PLISTHEADER>(block);
   *list = ListHeader{};
+  SparesOf(*list).count = 0;
   list->keySize = keySize;
   list->dataSize = dataSize;
   list->insertMode = insertMode;
@@ -56,8 +89,8 @@ ULONG ListAdd(PLISTHEADER list, PVOID key, PVOID data) {
   if (!list || !data || list->dataSize == 0 || list->insertMode > LIST_ADD_STACK) return 1;
   if (list->keySize != 0 && !key) return 1;
   NodeBlockLayout layout = LayoutOf(*list);
-  PVOID block = nullptr;
-  if (MemManager(&block, ULONG(layout.size)) != 0) return 1;
+  PVOID block = TakeCell(*list);
+  if (!block) return 1;
   auto* bytes = static_cast<char*>(block);
   auto* cell = static_cast<PLISTCELL>(block);
   cell->pData = bytes + layout.dataOffset;
@@ -65,7 +98,7 @@ ULONG ListAdd(PLISTHEADER list, PVOID key, PVOID data) {
   cell->pNext = nullptr;
   std::memcpy(cell->pData, data, list->dataSize);
   if (cell->pKey && !CopyKeyIn(list->keyType, list->keySize, cell->pKey, key)) {
-    ReleaseCell(cell);
+    ReleaseCell(*list, cell);
     return 1;
   }
   if (list->insertMode == LIST_ADD_BACK) {
@@ -112,7 +145,7 @@ ULONG ListPop(PVOID buffer, PLISTHEADER list) {
   list->head = head->pNext;
   list->current = nullptr;
   list->position = 0;
-  return ReleaseCell(head) != 0;
+  return ReleaseCell(*list, head) != 0;
 }
 
 ULONG ListRemove(PVOID, PLISTHEADER list) {
@@ -131,7 +164,7 @@ ULONG ListRemove(PVOID, PLISTHEADER list) {
   PLISTCELL cell = *link;
   *link = cell->pNext;
   list->current = nullptr;
-  return ReleaseCell(cell) != 0;
+  return ReleaseCell(*list, cell) != 0;
 }
 
 ULONG ListIsEmpty(PLISTHEADER list) {
@@ -142,9 +175,12 @@ ULONG ListDestroy(PLISTHEADER list) {
   if (!list) return 0;
   for (PLISTCELL cell = list->head; cell;) {
     PLISTCELL next = cell->pNext;
-    ReleaseCell(cell);
+    PVOID block = cell;
+    MemManager(&block, 0);
     cell = next;
   }
+  Spares& spares = SparesOf(*list);
+  while (spares.count > 0) MemManager(&spares.nodes[--spares.count], 0);
   PVOID header = list;
   return MemManager(&header, 0);
 }

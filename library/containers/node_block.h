@@ -15,12 +15,13 @@ struct NodeBlockLayout {
   size_t size;
 };
 
-// The buffers follow the cell, each on an 8-byte boundary as a block of their own would be.
+// The buffers follow the cell, each on an 8-byte boundary as a block of their own would be; the
+// key first, so that a search finds it beside the links it reads, in the same cache line.
 constexpr NodeBlockLayout NodeBlockLayoutOf(size_t cellSize, size_t dataSize, size_t keySize) {
   auto align = [](size_t n) { return (n + 7) & ~size_t(7); };
-  size_t dataOffset = align(cellSize);
-  size_t keyOffset = align(dataOffset + dataSize);
-  return {dataOffset, keyOffset, keyOffset + keySize};
+  size_t keyOffset = align(cellSize);
+  size_t dataOffset = align(keyOffset + keySize);
+  return {dataOffset, keyOffset, dataOffset + dataSize};
 }
 
 }  // namespace vimb

@@ -1,6 +1,6 @@
 // The height-balanced binary search tree of fixed-size keys and records. Insertion and deletion
-// recurse down the links and rebalance each link on the way back up, so the recursion is as
-// deep as the tree is high.
+// go down the links and rebalance each link on the way back up: deletion by recursion, as deep as
+// the tree is high, insertion along a path it keeps.
 #include <vimb/vimbcont.h>
 #include <vimb/vimbcore.h>
 
@@ -12,6 +12,16 @@
 
 namespace vimb {
 namespace {
+
+// Where every node's key lies in its block. A search reads it from there rather than through the
+// node's key pointer, which would be one more load to wait for at every level.
+constexpr size_t kKeyOffset = NodeBlockLayoutOf(sizeof(TreeCell), 0, 0).keyOffset;
+static_assert(NodeBlockLayoutOf(sizeof(TreeCell), 100, 8).keyOffset == kKeyOffset,
+              "the key's place depends on the cell alone");
+
+const void* KeyOf(const TreeCell* cell) {
+  return reinterpret_cast<const char*>(cell) + kKeyOffset;
+}
 
 SHORT HeightOf(const TreeCell* cell) {
   return cell ? cell->height : SHORT(-1);
@@ -61,15 +71,29 @@ void Rebalance(PTREECELL* link) {
   }
 }
 
+// An AVL tree of n nodes is less than 1.45 log2(n + 2) high, so no tree that fits in memory
+// comes near this; links deeper than it would go without rebalancing.
+constexpr size_t kMaxPath = 128;
+
+// Descends as a recursion from the root link would, then goes back up the links it passed. Above
+// a subtree that kept its height, heights and balances stay as they were, so the way up stops
+// there.
 template <typename Key>
-void Insert(const Key& given, PTREECELL* link, TreeCell* cell) {
-  if (!*link) {
-    *link = cell;
-    return;
+void Insert(const Key& given, PTREECELL* root, TreeCell* cell) {
+  PTREECELL* path[kMaxPath];
+  size_t depth = 0;
+  PTREECELL* link = root;
+  while (*link) {
+    if (depth < kMaxPath) path[depth++] = link;
+    link = given.CompareWith(KeyOf(*link)) < 0 ? &(*link)->pLeft : &(*link)->pRight;
   }
-  bool before = given.CompareWith((*link)->pKey) < 0;
-  Insert(given, before ? &(*link)->pLeft : &(*link)->pRight, cell);
-  Rebalance(link);
+  *link = cell;
+  while (depth > 0) {
+    PTREECELL* up = path[--depth];
+    SHORT height = (*up)->height;
+    Rebalance(up);
+    if ((*up)->height == height) break;
+  }
 }
 
 TreeCell* UnlinkSmallest(PTREECELL* link) {
@@ -89,7 +113,7 @@ TreeCell* Delete(const Key& given, PTREECELL* link) {
   TreeCell* cell = *link;
   if (!cell) return nullptr;
   TreeCell* removed = cell;
-  int order = given.CompareWith(cell->pKey);
+  int order = given.CompareWith(KeyOf(cell));
   if (order < 0) {
     removed = Delete(given, &cell->pLeft);
   } else if (order > 0) {
@@ -174,7 +198,7 @@ ULONG TreeNodeFind(PVOID buffer, PTREEHEADER tree, PVOID key) {
   std::memset(buffer, 0, tree->dataSize);
   WithGivenKey(tree->keyType, tree->keySize, key, [&](const auto& given) {
     for (TreeCell* cell = tree->root; cell;) {
-      int order = given.CompareWith(cell->pKey);
+      int order = given.CompareWith(KeyOf(cell));
       if (order == 0) {
         std::memcpy(buffer, cell->pData, tree->dataSize);
         return;

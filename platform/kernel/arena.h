@@ -19,7 +19,7 @@ namespace pm {
 inline constexpr uintptr_t kArenaAddress = 0x200000000000ULL;
 inline constexpr uint32_t kArenaMagic = 0x52414d50;  // "PMAR"
 // Bumped whenever any record kept in the arena changes its layout.
-inline constexpr uint32_t kArenaLayoutVersion = 4;
+inline constexpr uint32_t kArenaLayoutVersion = 5;
 inline constexpr size_t kDefaultArenaBytes = 256u << 20;
 inline constexpr size_t kMinArenaBytes = 16u << 20;
 inline constexpr size_t kDesktopNameMax = 32;

@@ -61,7 +61,7 @@ std::vector<OrderedRootInit>& RootInits() {
 
 // Joining and leaving are serialised within the process; the flag is read without the mutex.
 std::recursive_mutex gJoinMutex;
-std::atomic<bool> gMapped{false};
+std::atomic<bool>& gMapped = detail::gDesktopMapped;
 bool gHost = false;
 std::string gName;
 std::string gShmName;  // the object the desktop is kept in
@@ -490,8 +490,9 @@ void EndDesktop(uint32_t graceMs) {
   unsetenv("PM_DESKTOP");
 }
 
-bool EnsureDesktop() {
-  if (gMapped.load(std::memory_order_acquire)) return true;
+std::atomic<bool> detail::gDesktopMapped{false};
+
+bool detail::JoinOnFirstUse() {
   std::lock_guard guard(gJoinMutex);
   if (gMapped.load()) return true;
   const char* name = std::getenv("PM_DESKTOP");

@@ -4,6 +4,7 @@
 // services (reaper, input router, ...) on threads of its own and ends the desktop when it exits.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -30,9 +31,17 @@ void LeaveDesktop();
 // that remain, then leaves and removes the shared memory object.
 void EndDesktop(uint32_t graceMs = 2000);
 
+namespace detail {
+extern std::atomic<bool> gDesktopMapped;  // true while this process has a desktop mapped
+bool JoinOnFirstUse();
+}  // namespace detail
+
 // Joins or creates the desktop on first use; true when a desktop is mapped. Every API that
-// needs the arena calls this first. Prints one clear message when joining fails.
-bool EnsureDesktop();
+// needs the arena calls this first, so the check is inline. Prints one clear message when
+// joining fails.
+inline bool EnsureDesktop() {
+  return detail::gDesktopMapped.load(std::memory_order_acquire) || detail::JoinOnFirstUse();
+}
 
 bool IsDesktopHost();
 // Asks the desktop to end from any process or thread (a frontend whose window was closed): every

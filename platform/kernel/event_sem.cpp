@@ -4,20 +4,11 @@
 #include <pm/pmdos.h>
 
 #include "kernel/desktop.h"
-#include "kernel/lock.h"
 #include "kernel/semaphores.h"
 
 using namespace pm;
 
 namespace {
-
-// Closing the process's last handle while its own threads wait would pull the semaphore from
-// under them.
-bool WaitedOnHere(uint32_t handle, bool lastOfProcess) {
-  PM_ASSERT_LOCKED();
-  const EventSemRecord* r = Semaphores().events.Find(handle);
-  return r && lastOfProcess && r->waiters[SelfSlot()].load() > 0;
-}
 
 const char* NameOrNull(PCSZ name) {
   return name && *name ? name : nullptr;
@@ -50,28 +41,18 @@ extern "C" {
 APIRET APIENTRY DosCreateEventSem(PCSZ pszName, PHEV phev, ULONG flAttr, BOOL fState) {
   if (!phev) return ERROR_INVALID_PARAMETER;
   if (!EnsureDesktop()) return ERROR_NOT_READY;
-  // Held across creation so that nobody can open the new semaphore before its initial state.
-  ArenaLock lock;
-  HEV h = 0;
-  uint32_t rc = sem::Create(sem::Kind::kEvent, NameOrNull(pszName), flAttr, &h);
-  if (rc != NO_ERROR) return rc;
-  if (fState) Semaphores().events.Find(h)->postCount.store(1);
-  *phev = h;
-  return NO_ERROR;
+  return sem::Create(sem::Kind::kEvent, NameOrNull(pszName), flAttr, fState ? 1 : 0, phev);
 }
 
 APIRET APIENTRY DosOpenEventSem(PCSZ pszName, PHEV phev) {
   if (!phev) return ERROR_INVALID_PARAMETER;
   if (!EnsureDesktop()) return ERROR_NOT_READY;
-  HEV h = *phev;
-  uint32_t rc = sem::Open(sem::Kind::kEvent, NameOrNull(pszName), &h);
-  if (rc == NO_ERROR) *phev = h;
-  return rc;
+  return sem::Open(sem::Kind::kEvent, NameOrNull(pszName), phev);
 }
 
 APIRET APIENTRY DosCloseEventSem(HEV hev) {
   if (!EnsureDesktop()) return ERROR_INVALID_HANDLE;
-  return sem::Close(sem::Kind::kEvent, hev, WaitedOnHere);
+  return sem::Close(sem::Kind::kEvent, hev);
 }
 
 APIRET APIENTRY DosPostEventSem(HEV hev) {

@@ -16,11 +16,20 @@ namespace {
 // Every lock and unlock reads it; initial-exec keeps that a single load.
 thread_local int tDepth __attribute__((tls_model("initial-exec"))) = 0;
 
+// The C library asks the system for the pid on every call, which costs more than the whole lock;
+// a forked child learns its own.
+pid_t gSelfPid = getpid();
+struct RefreshPidAfterFork {
+  RefreshPidAfterFork() {
+    pthread_atfork(nullptr, nullptr, [] { gSelfPid = getpid(); });
+  }
+} gRefreshPidAfterFork;
+
 // The lock is handed on as soon as its holder's thread is gone, while the rest of its process may
 // still be on its way out; the repair would take a process that is ending for a living one and
 // keep what it holds. A bounded wait: a thread that ended alone leaves its process running.
 void WaitUntilGone(pid_t holder) {
-  if (holder <= 0 || holder == getpid()) return;
+  if (holder <= 0 || holder == gSelfPid) return;
   for (int slice = 0; slice < 2000 && HostStartTime(holder) != 0; ++slice) usleep(1000);
 }
 
@@ -40,7 +49,7 @@ ArenaLock::ArenaLock() {
     std::fprintf(stderr, "pm: the desktop lock is unusable (error %d); the desktop is lost\n", rc);
     std::abort();
   }
-  Header().lockHolder = getpid();
+  Header().lockHolder = gSelfPid;
 }
 
 ArenaLock::~ArenaLock() {

@@ -3,7 +3,6 @@
 #include <pm/pmdos.h>
 
 #include "kernel/desktop.h"
-#include "kernel/lock.h"
 #include "kernel/semaphores.h"
 
 using namespace pm;
@@ -20,17 +19,6 @@ bool StillOpen(const void* context) {
   return sem::Usable(Semaphores().mutexes, w->handle) == w->record;
 }
 
-// A close must not leave a thread of the process owning a semaphore the process no longer has
-// open, nor drop the calling thread's own ownership.
-bool OwnedHere(uint32_t handle, bool lastOfProcess) {
-  PM_ASSERT_LOCKED();
-  const MutexSemRecord* r = Semaphores().mutexes.Find(handle);
-  uint32_t owner = r ? r->core.owner.load() : 0;
-  if (owner == 0) return false;
-  if ((owner & ~kOwnerContended) == SelfOwnerId()) return true;
-  return lastOfProcess && OwnerSlot(owner) == SelfSlot();
-}
-
 const char* NameOrNull(PCSZ name) {
   return name && *name ? name : nullptr;
 }
@@ -44,32 +32,18 @@ APIRET APIENTRY DosCreateMutexSem(PCSZ pszName, PHMTX phmtx, ULONG flAttr, BOOL 
   if (!EnsureDesktop()) return ERROR_NOT_READY;
   uint32_t owner = fState ? SelfOwnerId() : 0;
   if (fState && owner == 0) return ERROR_INVALID_HANDLE;
-  // Held across creation so that nobody can open the new semaphore before it is owned.
-  ArenaLock lock;
-  HMTX h = 0;
-  uint32_t rc = sem::Create(sem::Kind::kMutex, NameOrNull(pszName), flAttr, &h);
-  if (rc != NO_ERROR) return rc;
-  if (fState) {
-    MutexCore& core = Semaphores().mutexes.Find(h)->core;
-    core.count.store(1);
-    core.owner.store(owner);
-  }
-  *phmtx = h;
-  return NO_ERROR;
+  return sem::Create(sem::Kind::kMutex, NameOrNull(pszName), flAttr, owner, phmtx);
 }
 
 APIRET APIENTRY DosOpenMutexSem(PCSZ pszName, PHMTX phmtx) {
   if (!phmtx) return ERROR_INVALID_PARAMETER;
   if (!EnsureDesktop()) return ERROR_NOT_READY;
-  HMTX h = *phmtx;
-  uint32_t rc = sem::Open(sem::Kind::kMutex, NameOrNull(pszName), &h);
-  if (rc == NO_ERROR) *phmtx = h;
-  return rc;
+  return sem::Open(sem::Kind::kMutex, NameOrNull(pszName), phmtx);
 }
 
 APIRET APIENTRY DosCloseMutexSem(HMTX hmtx) {
   if (!EnsureDesktop()) return ERROR_INVALID_HANDLE;
-  return sem::Close(sem::Kind::kMutex, hmtx, OwnedHere);
+  return sem::Close(sem::Kind::kMutex, hmtx);
 }
 
 APIRET APIENTRY DosRequestMutexSem(HMTX hmtx, ULONG ulTimeout) {

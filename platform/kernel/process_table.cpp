@@ -30,8 +30,6 @@ std::vector<ConsistencyRepair>& Repairs() {
   return list;
 }
 
-uint32_t gSelfSlot = kNoProcess;
-
 // Taken when the platform is loaded, the earliest moment this process can look.
 const pid_t gParentAtStart = getppid();
 
@@ -63,6 +61,8 @@ void CopyProgram(char (&dst)[256], const char* src) {
 
 }  // namespace
 
+uint32_t process_table::gSelfSlot = kNoProcess;
+
 uint64_t HostStartTime(pid_t pid) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
@@ -93,16 +93,12 @@ bool EntryAlive(const ProcessEntry& entry) {
   return start != 0 && start == entry.startTime;
 }
 
-uint32_t SelfSlot() {
-  return gSelfSlot;
-}
-
 pid_t ParentAtStart() {
   return gParentAtStart;
 }
 
 ProcessEntry* SelfEntry() {
-  return gSelfSlot == kNoProcess ? nullptr : &Table().entries[gSelfSlot];
+  return SelfSlot() == kNoProcess ? nullptr : &Table().entries[SelfSlot()];
 }
 
 ProcessEntry* FindProcess(pid_t pid) {
@@ -150,7 +146,7 @@ int ReapDeadProcesses() {
   int reaped = 0;
   for (uint32_t i = 0; i < kMaxProcesses; ++i) {
     ProcessEntry& e = Table().entries[i];
-    if (e.state == ProcessState::kFree || i == gSelfSlot) continue;
+    if (e.state == ProcessState::kFree || i == SelfSlot()) continue;
     if (EntryAlive(e)) continue;
     process_table::CleanUp(i);
     ++reaped;

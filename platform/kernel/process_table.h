@@ -49,8 +49,15 @@ bool EntryAlive(const ProcessEntry& entry);
 // keeps the parent a process was started by, while the host names whoever adopted it since.
 pid_t ParentAtStart();
 
-// This process's slot in the table, or kNoProcess before joining.
-uint32_t SelfSlot();
+namespace process_table {
+extern uint32_t gSelfSlot;  // written by Join and Leave only
+}  // namespace process_table
+
+// This process's slot in the table, or kNoProcess before joining. Inline: every semaphore call
+// and many others ask.
+inline uint32_t SelfSlot() {
+  return process_table::gSelfSlot;
+}
 ProcessEntry* SelfEntry();
 
 // The entry of a pid of this desktop, or nullptr. Lock held.

@@ -54,28 +54,24 @@ void RecoverFromDeadOwner(MutexCore& m, uint32_t seen) {
 
 }  // namespace
 
-uint32_t SelfOwnerId() {
-  // Every request and release needs it; the thread's ordinal is fixed, the process slot changes
-  // only when the process joins another desktop. Initial-exec keeps the lookup a single load.
-  struct Cache {
-    uint32_t slot;
-    uint32_t id;
-  };
-  static thread_local Cache cache __attribute__((tls_model("initial-exec"))) = {kNoProcess, 0};
+constinit thread_local detail::OwnerIdCache detail::tOwnerId
+    __attribute__((tls_model("initial-exec"))) = {kNoProcess, 0};
+
+uint32_t detail::MakeSelfOwnerId() {
   uint32_t slot = SelfSlot();
-  if (slot == cache.slot) return cache.id;
   uint32_t ordinal = CurrentThreadOrdinal();
   if (slot >= kMaxProcesses || ordinal == 0 || ordinal > kOwnerOrdinalMask) return 0;
-  cache = {slot, ((slot + 1) << 24) | ordinal};
-  return cache.id;
+  tOwnerId = {slot, ((slot + 1) << 24) | ordinal};
+  return tOwnerId.id;
 }
 
-uint32_t MutexCoreRequest(MutexCore& m, uint32_t timeoutMs, StillValid stillValid,
-                          const void* context) {
-  uint32_t me = SelfOwnerId();
-  if (me == 0) return ERROR_INVALID_HANDLE;
-  uint32_t cur = 0;
-  if (m.owner.compare_exchange_strong(cur, me, std::memory_order_acquire)) return TakeOwnership(m);
+uint32_t detail::MutexCoreTakeOwnerDied(MutexCore& m) {
+  return m.ownerDied.exchange(0) ? ERROR_SEM_OWNER_DIED : NO_ERROR;
+}
+
+uint32_t detail::MutexCoreRequestTaken(MutexCore& m, uint32_t me, uint32_t timeoutMs,
+                                       StillValid stillValid, const void* context) {
+  uint32_t cur = m.owner.load(std::memory_order_relaxed);
   if (WithoutFlag(cur) == me) {
     uint32_t count = m.count.load(std::memory_order_relaxed);
     if (count >= kMaxMutexRequests) return ERROR_TOO_MANY_SEM_REQUESTS;
@@ -117,19 +113,6 @@ uint32_t MutexCoreRequest(MutexCore& m, uint32_t timeoutMs, StillValid stillVali
   }
 }
 
-uint32_t MutexCoreRelease(MutexCore& m) {
-  uint32_t me = SelfOwnerId();
-  if (me == 0 || WithoutFlag(m.owner.load(std::memory_order_relaxed)) != me) return ERROR_NOT_OWNER;
-  uint32_t count = m.count.load(std::memory_order_relaxed);
-  if (count > 1) {
-    m.count.store(count - 1, std::memory_order_relaxed);
-    return NO_ERROR;
-  }
-  m.count.store(0, std::memory_order_relaxed);
-  if (m.owner.exchange(0, std::memory_order_release) & kOwnerContended) WakeWord(m.owner, 1);
-  return NO_ERROR;
-}
-
 void MutexCoreReleaseOwnedBy(MutexCore& m, uint32_t slot) {
   PM_ASSERT_LOCKED();
   uint32_t owner = m.owner.load();
@@ -137,7 +120,6 @@ void MutexCoreReleaseOwnedBy(MutexCore& m, uint32_t slot) {
 }
 
 void MutexCoreWakeAll(MutexCore& m) {
-  PM_ASSERT_LOCKED();
   m.count.store(0, std::memory_order_relaxed);
   m.ownerDied.store(0, std::memory_order_relaxed);
   // Nobody sleeps on a free word: waiters set the contended flag on an owned one only.

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include "kernel/desktop.h"
 #include "kernel/futex.h"
 #include "kernel/lock.h"
+#include "kernel/sem_guard.h"
 #include "kernel/semaphores.h"
 #include "support/child_command.h"
 
@@ -154,5 +156,55 @@ PM_CHILD_COMMAND(sem_hold_lock) {
   if (DosOpenEventSem(argv[1], &ready) != NO_ERROR) return 3;
   pm::ArenaLock lock;
   DosPostEventSem(ready);
+  return StayUntilKilled();
+}
+
+// sem_churn NAME COUNTER: opens (or creates) the named mutex, requests, releases and closes it
+// over and over, as a library that takes a named lock around every call does, and counts each
+// round in the first word of the named shared block COUNTER. Runs until killed.
+PM_CHILD_COMMAND(sem_churn) {
+  if (argc < 3) return 2;
+  PVOID block = nullptr;
+  if (DosGetNamedSharedMem(&block, argv[2], PAG_READ | PAG_WRITE) != NO_ERROR) return 3;
+  auto* rounds = static_cast<std::atomic<uint32_t>*>(block);
+  for (;;) {
+    HMTX hmtx = 0;
+    APIRET rc = OpenOrCreate(argv[1], &hmtx);
+    if (rc == NO_ERROR) rc = DosRequestMutexSem(hmtx, SEM_INDEFINITE_WAIT);
+    if (rc == NO_ERROR) rc = DosReleaseMutexSem(hmtx);
+    if (rc == NO_ERROR) rc = DosCloseMutexSem(hmtx);
+    if (rc != NO_ERROR) return ExitCodeOf(rc);
+    rounds->fetch_add(1);
+  }
+}
+
+// sem_die_in_guard MODE INDEX NAME READY: takes the guard of mutex record INDEX (of the name
+// NAME) and leaves in it what a create, open or close killed half-way leaves: MODE open adds
+// an open of this process without the total, close drops the open this process made of NAME
+// without the total, revive starts a new life of the dormant record without the total. Posts
+// READY and stays, holding the guard, until killed.
+PM_CHILD_COMMAND(sem_die_in_guard) {
+  if (argc < 5) return 2;
+  std::string mode = argv[1];
+  uint32_t index = uint32_t(std::strtoul(argv[2], nullptr, 0));
+  if (!pm::EnsureDesktop() || index >= pm::kMaxMutexSems) return 3;
+  HMTX opened = 0;
+  if (mode == "close" && DosOpenMutexSem(argv[3], &opened) != NO_ERROR) return 4;
+  pm::SemaphoreTable& t = pm::Semaphores();
+  auto& slot = t.mutexes.slots[index];
+  pm::SemCommon& c = slot.value.common;
+  pm::sem::RecordGuard guard(t.mutexGuards[index], c, pm::sem::GuardIdOfCaller());
+  auto& opens = c.opens[pm::SelfSlot()];
+  if (mode == "open") {
+    opens.store(uint16_t(opens.load() + 1));
+  } else if (mode == "close") {
+    opens.store(uint16_t(opens.load() - 1));
+  } else if (mode == "revive") {
+    slot.generation = (slot.generation + 1) & 0xFFF;
+    opens.store(1);
+  } else {
+    return 5;
+  }
+  PostReady(argv[4]);
   return StayUntilKilled();
 }

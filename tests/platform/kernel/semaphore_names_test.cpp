@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/semaphores.h"
+#include "named_mutex.h"
 #include "support/desktop_fixture.h"
 #include "support/wait.h"
 
@@ -23,12 +24,7 @@ constexpr ULONG kLongWait = 10000;  // ms
 
 class SemNameTest : public test::DesktopTest {
  protected:
-  static APIRET OpenMutex(const char* name) {
-    HMTX hmtx = 0;
-    APIRET rc = DosOpenMutexSem(name, &hmtx);
-    if (rc == NO_ERROR) DosCloseMutexSem(hmtx);
-    return rc;
-  }
+  static APIRET OpenMutex(const char* name) { return test::OpenAndCloseMutex(name); }
 };
 
 TEST_F(SemNameTest, ANameMadeAgainAfterItsLastCloseIsANewSemaphore) {
