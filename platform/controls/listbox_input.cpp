@@ -231,7 +231,8 @@ void OnAutoScrollTimer(ListBox& lb) {
 
 bool OnChar(ListBox& lb, MPARAM mp1, MPARAM mp2) {
   USHORT fs = SHORT1FROMMP(mp1);
-  if (fs & KC_KEYUP) return false;
+  // Keys with Alt are the system's and the dialog's (Alt+Space opens the system menu).
+  if (fs & (KC_KEYUP | KC_ALT)) return false;
   USHORT ch = SHORT1FROMMP(mp2), vk = SHORT2FROMMP(mp2);
   USHORT kc = fs & (KC_SHIFT | KC_CTRL);
   LONG page = std::max<LONG>(1, WholeItemsShown(lb) - 1);

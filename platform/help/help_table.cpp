@@ -61,8 +61,13 @@ ULONG HelpTable::Load(HMODULE hmod, ULONG id, HelpTable* out) {
 }
 
 std::optional<uint16_t> ResourceIdOf(const HELPTABLE* table) {
-  auto value = reinterpret_cast<uintptr_t>(table);
-  if ((value >> 16) != 0xFFFF) return std::nullopt;
+  auto value = uint64_t(reinterpret_cast<uintptr_t>(table));
+  // Programs spell the 32-bit value as an unsigned or as a signed number (MAKELONG), so its
+  // widening to a pointer fills the upper half with zeros or with ones. No table lives at such
+  // an address either way.
+  uint64_t upper = value >> 32;
+  if ((upper != 0 && upper != 0xFFFFFFFFu) || ((value >> 16) & 0xFFFF) != 0xFFFF)
+    return std::nullopt;
   return uint16_t(value & 0xFFFF);
 }
 

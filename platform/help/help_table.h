@@ -40,7 +40,8 @@ class HelpTable {
   std::vector<TableEntry> entries_;
 };
 
-// The resource id that a HELPINIT carries in place of a table pointer (0xFFFF0000 | id).
+// The resource id that a HELPINIT carries in place of a table pointer (0xFFFF0000 | id, widened
+// to a pointer with or without its sign).
 std::optional<uint16_t> ResourceIdOf(const HELPTABLE* table);
 
 }  // namespace pm::help

@@ -47,6 +47,25 @@ std::string Ended(int code) {
   return "run: " + Program() + " ended with exit code " + std::to_string(code) + "\n";
 }
 
+// The handle of the first top-level window of that title, once it shows.
+std::string Frame(const std::string& desktop, const std::string& title) {
+  std::string out =
+      Pmctl(desktop, {"wait-window", "--title", title, "--visible", "--timeout", "30"});
+  return out.substr(0, out.find('\n'));
+}
+
+// Closes the program as its user would: the debugging program's About dialog and then its main
+// dialog (with the sample application beside it, which may have taken the activation), the
+// sample application's main window with Alt+F4.
+void CloseProgram(const std::string& desktop) {
+  if (Program() == "zoravent") {
+    Pmctl(desktop, {"post", Frame(desktop, "About Zoravent"), "WM_CLOSE"});
+    Pmctl(desktop, {"post", Frame(desktop, "Quenmarks' Zoravent"), "WM_CLOSE"});
+  } else {
+    Pmctl(desktop, {"key", "Alt+F4"});
+  }
+}
+
 TEST(RunScript, BuildsOnlyTheProgramsShowsThemHeadlessAndPrintsTheExitCode) {
   // cmake as the script calls it, noted on the way to the real one.
   fs::path shim = fs::path(::testing::TempDir()) / ("run-shim-" + std::to_string(getpid()));
@@ -75,6 +94,13 @@ TEST(RunScript, BuildsOnlyTheProgramsShowsThemHeadlessAndPrintsTheExitCode) {
   png.read(magic, sizeof magic);
   EXPECT_EQ(std::string(magic, 8), "\x89PNG\r\n\x1a\n") << snapshot;
   EXPECT_TRUE(run.Out().ends_with(Ended(0))) << run.Out();
+  if (Program() == "zoravent") {
+    // The tour's snapshot, of the Information dialog filled for a window of the sample
+    // application.
+    fs::path tour = fs::path(kBuild) / "snapshots" / "zoravent-tour.png";
+    EXPECT_NE(run.Out().find(tour.string()), std::string::npos) << run.Out();
+    EXPECT_TRUE(fs::exists(tour));
+  }
 
   std::ifstream calls(log);
   std::string call, build;
@@ -98,11 +124,11 @@ TEST(RunScript, BuildsOnlyTheProgramsShowsThemHeadlessAndPrintsTheExitCode) {
 TEST(RunScript, WithStayPrintsTheExitCodeOfTheProgramWhenItEnds) {
   struct Case {
     const char* how;
-    std::vector<std::string> pmctl;  // what ends the program; empty: it is killed
+    bool close;  // closed as its user would, else killed
     int code;
   } cases[] = {
-      {"closed with Alt+F4", {"key", "Alt+F4"}, 0},
-      {"killed", {}, 128 + SIGKILL},
+      {"closed", true, 0},
+      {"killed", false, 128 + SIGKILL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -113,18 +139,20 @@ TEST(RunScript, WithStayPrintsTheExitCodeOfTheProgramWhenItEnds) {
     std::string desktop = DesktopOf(run.Out());
     ASSERT_FALSE(desktop.empty()) << run.Out();
     EXPECT_EQ(run.Out().find("ended with exit code"), std::string::npos) << "--stay did not stay";
-    if (!c.pmctl.empty()) {
-      Pmctl(desktop, c.pmctl);
+    if (c.close) {
+      CloseProgram(desktop);
     } else {
       // The process of the program's first frame.
+      std::string first =
+          Frame(desktop, Program() == "zoravent" ? "About Zoravent" : "Sample Application");
       std::istringstream windows(Pmctl(desktop, {"windows", "--depth", "1"}));
       int pid = 0;
       for (std::string line; pid == 0 && std::getline(windows, line);) {
         std::istringstream fields(line);
-        std::string handle, cls, skip;
-        fields >> handle >> cls;
-        for (int i = 0; i < 6; ++i) fields >> skip;
-        if (cls == "#1") fields >> pid;
+        std::string handle, skip;
+        fields >> handle;
+        for (int i = 0; i < 7; ++i) fields >> skip;
+        if (handle == first) fields >> pid;
       }
       ASSERT_GT(pid, 0);
       // The program finds the other programs, the debugger among them, by their bare names.
@@ -162,7 +190,7 @@ TEST(RunScript, ShowsTheDesktopOnAUsableDisplayUntilTheProgramEnds) {
   EXPECT_EQ(run.Err().find("cannot show"), std::string::npos) << run.Err();
   // It runs on until the program is closed.
   EXPECT_EQ(run.Finish(seconds(1)), -1);
-  Pmctl(DesktopOf(run.Out()), {"key", "Alt+F4"});
+  CloseProgram(DesktopOf(run.Out()));
   EXPECT_EQ(run.Finish(seconds(30)), 0) << run.Out() << run.Err();
   EXPECT_TRUE(run.Out().ends_with(Ended(0))) << run.Out();
 }

@@ -134,6 +134,33 @@ HWND APIENTRY MenuItemQueryWindow(HWND hwndMenu, UCHAR selector, USHORT item);
  * and returns 1, else 0. */
 ULONG APIENTRY MenuQueryItem(HWND hwndMenu, UCHAR selector, PCSZ pszText, PUSHORT pusResult);
 
+/* ---- The tab-stop list box ----
+ * A list box whose items are drawn in columns: an item's text is cut at its tabs and each piece
+ * drawn in its own column, whose right edges (tab stops) the application sets, under an optional
+ * heading of the same shape that follows sideways scrolling. The application sends the control
+ * the ordinary LM_ messages and receives WM_CONTROL with the control's own id. */
+#define TSLB_CLASS "TSListbox"
+
+/* The library's messages (WM_USER range). */
+#define LM_INITIALIZE 0x1005 /* no meaning of its own: passed to the list like any other */
+#define LM_SETFOCUS 0x1006   /* mp1, mp2 as WM_SETFOCUS: the focus goes to the list */
+/* mp1: low 16 bits the length of the text with its zero; mp2: the heading text, tabs between
+ * the columns. Answers the length of the heading kept (at most 255 characters). */
+#define LM_SETHDGTEXT 0x1007
+/* mp1: low 16 bits the number k of tab stops; mp2: k LONGs, each the distance in pels from the
+ * item's left edge to the right edge of a column. Answers k + 1. */
+#define LM_SETTABSTOPS 0x1008
+
+/* The control's window words: the first QWL_TSLB_RECORD bytes are the application's
+ * (QWL_USER, room for a pointer), the rest the library's. */
+#define QWL_TSLB_RECORD ((LONG)sizeof(PVOID))
+#define TSLB_WINDOW_WORDS (2 * sizeof(PVOID))
+
+/* Registers the class "TSListbox" in the anchor block; nonzero when registered. */
+BOOL APIENTRY TSLBRegisterClass(HAB hab);
+/* The window procedure of "TSListbox". */
+MRESULT EXPENTRY TSLBOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
 PM_EXTERN_C_END
 
 #endif

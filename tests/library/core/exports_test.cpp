@@ -75,6 +75,8 @@ const std::set<std::string> kExports = {
     "StrFromWC",
     "StyleAddStyles",
     "SwitchListItemQuery",
+    "TSLBOwnerProc",
+    "TSLBRegisterClass",
     "TextCopy",
     "TreeCreate",
     "TreeDestroy",

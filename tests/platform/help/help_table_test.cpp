@@ -63,7 +63,11 @@ TEST(HelpTables, TablesThatRunIntoUnreadableMemoryAreRefused) {
 
 TEST(HelpTables, AResourceIdStandsInTheTablePointerWithTheHighBitsSet) {
   EXPECT_EQ(ResourceIdOf(reinterpret_cast<const HELPTABLE*>(ULONG_PTR(0xFFFF03E8))), 1000);
+  // MAKELONG gives a signed value, which widens to a pointer with its sign.
+  EXPECT_EQ(ResourceIdOf(reinterpret_cast<const HELPTABLE*>(MAKELONG(1000, 0xFFFF))), 1000);
+  EXPECT_EQ(ResourceIdOf(reinterpret_cast<const HELPTABLE*>(ULONG_PTR(0xFFFFFFFFFFFF03E8))), 1000);
   EXPECT_FALSE(ResourceIdOf(reinterpret_cast<const HELPTABLE*>(ULONG_PTR(0x1FFFF03E8))));
+  EXPECT_FALSE(ResourceIdOf(reinterpret_cast<const HELPTABLE*>(ULONG_PTR(0xFFFFFFFF7FFF03E8))));
   HELPTABLE real[] = {{0, nullptr, 0}};
   EXPECT_FALSE(ResourceIdOf(real));
 }

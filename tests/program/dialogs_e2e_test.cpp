@@ -1,0 +1,121 @@
+// The main dialog's companions and help as the user meets them: the check boxes and the
+// companions' visibility always agree, however the user closes or clicks, and the help keys and
+// menu items show the program's own help panels and its About dialog.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "resource_ids.h"
+#include "zoravent_fixture.h"
+
+namespace zoravent::test {
+namespace {
+
+class DialogsTest : public ZoraventTest {
+ protected:
+  // The shown panel's text, or "" while the help window shows none.
+  std::string HelpPanel() {
+    HWND help = TopLevel("Zoravent Help", pid_);
+    HWND view = help ? WinWindowFromID(WinWindowFromID(help, FID_CLIENT), 1) : 0;
+    return view && WinIsWindowVisible(view) ? Text(view) : std::string();
+  }
+  bool WaitPanel(const std::string& heading) {
+    return WaitFor([&] { return HelpPanel().rfind(heading + "\n", 0) == 0; });
+  }
+  std::vector<std::string> HelpIndex() {
+    HWND help = TopLevel("Zoravent Help", pid_);
+    HWND index = help ? WinWindowFromID(WinWindowFromID(help, FID_CLIENT), 2) : 0;
+    return index && WinIsWindowVisible(index) ? ListItems(index) : std::vector<std::string>();
+  }
+  // The main dialog's Help menu, opened from the keyboard.
+  void OpenHelpMenu() {
+    Activate(main_);
+    Type({"F10", "Right", "Right", "Enter"});
+  }
+};
+
+TEST_F(DialogsTest, ACompanionHiddenAnyWayUnchecksItsCheckBox) {
+  WriteSetting("zoravent", "LOC", "MODE", "300,40");
+  WriteSetting("zoravent", "LOC", "INFO", "300,40");
+  StartZoravent();
+  struct Case {
+    const char* what;
+    USHORT box;
+    HWND* companion;
+    std::vector<std::string> keys;  // typed with the companion active
+  } cases[] = {
+      {"Mode: Hide in its system menu", kShowMode, &mode_, {"Alt+Space", "h"}},
+      {"Mode: Esc", kShowMode, &mode_, {"Esc"}},
+      {"Information: Hide in its system menu", kShowInfo, &info_, {"Alt+Space", "h"}},
+      {"Information: Esc", kShowInfo, &info_, {"Esc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND box = WinWindowFromID(main_, c.box);
+    ClickOn(box);
+    ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(*c.companion); }));
+    EXPECT_TRUE(Checked(box));
+    Activate(*c.companion);
+    Type(c.keys);
+    EXPECT_TRUE(WaitFor([&] { return !WinIsWindowVisible(*c.companion); }));
+    EXPECT_FALSE(Checked(box));
+  }
+  // However often the check box is clicked, it says whether the companion shows.
+  HWND box = WinWindowFromID(main_, kShowMode);
+  POINTL at = Centre(box);
+  for (int clicks : {2, 3, 4, 1}) {
+    SCOPED_TRACE(clicks);
+    for (int i = 0; i < clicks; ++i) Click(at.x, at.y);
+    WinSendMsg(main_, WM_QUERYDLGCODE, nullptr, nullptr);
+    EXPECT_EQ(Checked(box), bool(WinIsWindowVisible(mode_)));
+  }
+  EXPECT_EQ(ExitZoravent(), 0);
+}
+
+TEST_F(DialogsTest, EnterAndEscDoNotEndTheMainDialog) {
+  StartZoravent();
+  Activate(main_);
+  Type({"Enter", "Esc"});
+  WinSendMsg(main_, WM_QUERYDLGCODE, nullptr, nullptr);
+  EXPECT_TRUE(WinIsWindowVisible(main_));
+  EXPECT_EQ(ExitZoravent(), 0);
+}
+
+TEST_F(DialogsTest, F1OnACheckBoxShowsItsPanelAndTheHelpMenuItsViews) {
+  StartZoravent();
+  Activate(main_);
+  // The first check box has the focus; Tab moves it to the second.
+  Type({"Tab"});
+  ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(main_, kShowInfo));
+  Type({"F1"});
+  EXPECT_TRUE(WaitPanel("Show Infomation Dialog")) << HelpPanel();
+  Type({"Esc"});
+
+  OpenHelpMenu();
+  Type({"Enter"});  // Help index, the first item
+  ASSERT_TRUE(WaitFor([&] { return !HelpIndex().empty(); }));
+  std::vector<std::string> index = HelpIndex();
+  for (const char* title : {"Browse", "Information dialog", "Mode dialog", "Zoravent"})
+    EXPECT_NE(std::find(index.begin(), index.end(), title), index.end()) << title;
+  Type({"Esc"});
+
+  OpenHelpMenu();
+  Type({"g"});
+  EXPECT_TRUE(WaitPanel("Zoravent")) << HelpPanel();
+  Type({"Esc"});
+
+  OpenHelpMenu();
+  Type({"p"});
+  HWND about = WaitTopLevel("About Zoravent", pid_);
+  ASSERT_TRUE(about);
+  EXPECT_EQ(WinQueryWindow(about, QW_OWNER), main_);
+  POINTL centre = Centre(about);
+  EXPECT_LE(std::abs(centre.x - WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 2), 1);
+  Type({"Enter"});
+  EXPECT_TRUE(WaitFor([&] { return !WinIsWindow(hab_, about); }));
+  EXPECT_EQ(ExitZoravent(), 0);
+}
+
+}  // namespace
+}  // namespace zoravent::test
