@@ -236,10 +236,16 @@ std::string ZoraventTest::WaitInfoField(USHORT id, const std::string& text) cons
 
 std::vector<std::string> ZoraventTest::ListItems(HWND list) const {
   std::vector<std::string> items;
-  // The text comes back through shared memory, which the list's process can write.
+  // The text comes back through shared memory, which the list's process may write only once it
+  // has been given the block.
   PVOID block = nullptr;
   if (DosAllocSharedMem(&block, nullptr, 4096, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE))
     return items;
+  if (OwnerPid(list) != getpid() &&
+      DosGiveSharedMem(block, PID(OwnerPid(list)), PAG_READ | PAG_WRITE)) {
+    DosFreeMem(block);
+    return items;
+  }
   LONG count = WinQueryLboxCount(list);
   for (LONG i = 0; i < count; ++i) {
     auto* text = static_cast<PCHAR>(block);
