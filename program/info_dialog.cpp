@@ -47,12 +47,10 @@ extern "C" MRESULT EXPENTRY InfoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
     case WM_INITDLG:
       InfoProcInit(hwnd, static_cast<AppRecord*>(PVOIDFROMMP(mp2)));
       break;
+    // Enter and Esc arrive as commands, which would end the dialog behind the main dialog's back:
+    // they hide it the way Close does.
     case WM_CLOSE:
-      HideThroughMain(hwnd);
-      return nullptr;
     case WM_COMMAND:
-      // Enter and Esc would end the dialog behind the main dialog's back: they hide it the way
-      // Close does.
       HideThroughMain(hwnd);
       return nullptr;
     case WM_SYSCOMMAND:

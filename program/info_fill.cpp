@@ -93,9 +93,10 @@ void ZoraventFillDlg(HWND hwndInfo) {
 
   SWP swp{};
   text[0] = 0;
-  if (WinQueryWindowPos(window, &swp))
+  if (WinQueryWindowPos(window, &swp)) {
     std::snprintf(text, sizeof text, "(%5ld,%5ld,%5ld,%5ld)", long(swp.x), long(swp.y),
                   long(swp.cx), long(swp.cy));
+  }
   SetText(hwndInfo, kInfoRectangle, text, "ZoraventFillDlg", 3);
 
   WinSetDlgItemText(hwndInfo, kInfoClassName, className);

@@ -33,10 +33,8 @@ Place LocParse(PCSZ text) {
   for (LONG* field : fields) {
     if (!*p) break;
     p = ReadField(p, field);
-    if (*p == ',')
-      ++p;
-    else
-      break;
+    if (*p != ',') break;
+    ++p;
   }
   return place;
 }

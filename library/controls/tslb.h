@@ -1,7 +1,6 @@
-// The tab-stop list box's parts: its instance record, the creation and
-// destruction of its inner list and heading, their layout, the drawing and
-// measuring of tab-separated text, and the heading's window procedure. Internal
-// to the library; programs use TSLBRegisterClass and messages.
+// The tab-stop list box's parts: its instance record, the creation and destruction of its inner
+// list and heading, their layout, the drawing and measuring of tab-separated text, and the
+// heading's window procedure. Internal to the library; programs use TSLBRegisterClass and messages.
 #pragma once
 
 #include <pm/pm.h>
@@ -11,8 +10,7 @@ namespace vimb::tslb {
 inline constexpr USHORT kListId = 0xFFF0;
 inline constexpr USHORT kHeadingId = 0xFFF1;
 inline constexpr const char* kHeadingClass = "TSStatic";
-// Texts are drawn, measured and kept in buffers of this size: 255 characters
-// and the zero.
+// Texts are drawn, measured and kept in buffers of this size: 255 characters and the zero.
 inline constexpr size_t kTextSize = 256;
 
 struct Instance {
@@ -28,8 +26,8 @@ struct Instance {
   HWND hwndSelf;
 };
 
-// The record of a "TSListbox" window, of its heading or of its inner list;
-// nullptr when it has none (any more).
+// The record of a "TSListbox" window, of its heading or of its inner list; nullptr when it has none
+// (any more).
 Instance* InstanceOf(HWND control);
 Instance* InstanceOfHeading(HWND heading);
 
@@ -37,17 +35,15 @@ Instance* InstanceOfHeading(HWND heading);
 MRESULT Create(HWND hwnd, const CREATESTRUCT* create);
 void Destroy(HWND hwnd);
 
-// Places the heading (when there is a heading text) at the top of the given
-// area and the inner list in the rest, and shows them.
+// Places the heading (when there is a heading text) at the top of the given area and the inner list
+// in the rest, and shows them.
 void Layout(Instance* in, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
 
-// Draws text cut at its tabs into `rect`: field i ends at rect's left +
-// tabStops[i], the last field drawn reaches one rect width beyond its start.
-// With columnLimit n not 0 at most n fields are drawn; 0 means no stops were
-// ever set.
+// Draws text cut at its tabs into `rect`: field i ends at rect's left + tabStops[i], the last field
+// drawn reaches one rect width beyond its start. With columnLimit n not 0 at most n fields are
+// drawn; 0 means no stops were ever set.
 void StrTextDraw(HPS hps, PCSZ text, SHORT columnLimit, const LONG* tabStops, const RECTL& rect);
-// The extent of the same drawing: height in the low 16 bits, width in the high
-// 16 bits.
+// The extent of the same drawing: height in the low 16 bits, width in the high 16 bits.
 ULONG StrTextDrawQuery(HPS hps, PCSZ text, SHORT columnLimit, const LONG* tabStops);
 
 // WM_DRAWITEM and WM_MEASUREITEM of the inner list.

@@ -1,5 +1,5 @@
-// Making and unmaking a tab-stop list box: its instance record, its font, the
-// heading and the inner list it creates beside itself in its parent.
+// Making and unmaking a tab-stop list box: its instance record, its font, the heading and the inner
+// list it creates beside itself in its parent.
 #include <vimb/vimbcore.h>
 #include <vimb/vimbctl.h>
 
@@ -17,10 +17,9 @@ constexpr LONG kFontId = 254;
 constexpr ULONG kFontNameSize = 51;
 constexpr const char* kDefaultSize = "8.";
 
-// Selects a logical font of the face and size in a presentation space of the
-// window and keeps it as the window's font, so that the inner list and the
-// heading, which the window owns, inherit it and the control measures what they
-// draw.
+// Selects a logical font of the face and size in a presentation space of the window and keeps it as
+// the window's font, so that the inner list and the heading, which the window owns, inherit it and
+// the control measures what they draw.
 void WinSetFont(HWND hwnd, LONG size, PCSZ face) {
   FATTRS attrs{};
   attrs.usRecordLength = sizeof attrs;
@@ -34,28 +33,29 @@ void WinSetFont(HWND hwnd, LONG size, PCSZ face) {
     ReportError("WinSetFont", 1, 0);
     return;
   }
-  if (GpiCreateLogFont(hps, nullptr, kFontId, &attrs) == GPI_ERROR)
+  if (GpiCreateLogFont(hps, nullptr, kFontId, &attrs) == GPI_ERROR) {
     ReportError("WinSetFont", 2, 0);
-  else if (!GpiSetCharSet(hps, kFontId))
+  } else if (!GpiSetCharSet(hps, kFontId)) {
     ReportError("WinSetFont", 3, 0);
+  }
   if (!WinReleasePS(hps)) ReportError("WinSetFont", 4, 0);
   CHAR value[kFontNameSize + 16];
   std::snprintf(value, sizeof value, "%ld.%s", long(size), attrs.szFacename);
   WinSetPresParam(hwnd, PP_FONTNAMESIZE, ULONG(std::strlen(value) + 1), value);
 }
 
-// The font the control inherits, with the default size put in front of a bare
-// face name.
+// The font the control inherits, with the default size put in front of a bare face name.
 void ApplyFont(HWND hwnd) {
   CHAR found[kFontNameSize] = {};
   ULONG id = 0;
   if (!WinQueryPresParam(hwnd, PP_FONTNAMESIZE, 0, &id, sizeof found, found, 0)) return;
   found[sizeof found - 1] = 0;
   CHAR value[sizeof found + 2];
-  if (std::strchr(found, '.'))
+  if (std::strchr(found, '.')) {
     std::snprintf(value, sizeof value, "%s", found);
-  else
+  } else {
     std::snprintf(value, sizeof value, "%s%s", kDefaultSize, found);
+  }
   PCSZ dot = std::strchr(value, '.');
   WinSetFont(hwnd, std::atol(value), dot + 1);
 }
@@ -98,10 +98,11 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT* create) {
   LONG h = 0;
   if (HPS hps = WinGetPS(hwnd)) {
     POINTL box[TXTBOX_COUNT] = {};
-    if (GpiQueryTextBox(hps, 1, const_cast<PCHAR>("W"), TXTBOX_COUNT, box))
+    if (GpiQueryTextBox(hps, 1, const_cast<PCHAR>("W"), TXTBOX_COUNT, box)) {
       h = box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y;
-    else
+    } else {
       ReportError("TSLBCreate", 8, 0);
+    }
     if (!WinReleasePS(hps)) ReportError("TSLBCreate", 9, 0);
   } else {
     ReportError("TSLBCreate", 7, 0);
@@ -111,18 +112,20 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT* create) {
   in->hwndHeading =
       WinCreateWindow(create->hwndParent, kHeadingClass, "", 0, create->x, create->y + height - h,
                       create->cx, h, hwnd, HWND_TOP, kHeadingId, nullptr, nullptr);
-  if (!in->hwndHeading)
+  if (!in->hwndHeading) {
     ReportError("TSLBCreate", 10, 0);
-  else if (!WinSetWindowPtr(in->hwndHeading, 0, in))
+  } else if (!WinSetWindowPtr(in->hwndHeading, 0, in)) {
     ReportError("TSLBCreate", 11, 0);
+  }
 
   in->hwndList = WinCreateWindow(create->hwndParent, WC_LISTBOX, "",
                                  style | WS_VISIBLE | LS_OWNERDRAW, create->x, create->y,
                                  create->cx, height, hwnd, HWND_TOP, kListId, nullptr, nullptr);
-  if (!in->hwndList)
+  if (!in->hwndList) {
     ReportError("TSLBCreate", 12, 0);
-  else if (!WinSetWindowPtr(in->hwndList, QWL_USER, in))
+  } else if (!WinSetWindowPtr(in->hwndList, QWL_USER, in)) {
     ReportError("TSLBCreate", 13, 0);
+  }
   if (in->hwndList && !WinSendMsg(in->hwndList, LM_SETITEMHEIGHT, MPFROMLONG(h), nullptr))
     ReportError("TSLBCreate", 14, 0);
   return nullptr;
@@ -131,8 +134,7 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT* create) {
 void Destroy(HWND hwnd) {
   Instance* in = InstanceOf(hwnd);
   if (!in) return;
-  // The parts go with the control, and none of them can reach the record once
-  // it is released.
+  // The parts go with the control, and none of them can reach the record once it is released.
   WinSetWindowPtr(hwnd, QWL_TSLB_RECORD, nullptr);
   if (WinIsWindow(0, in->hwndList)) {
     WinSetWindowPtr(in->hwndList, QWL_USER, nullptr);

@@ -1,5 +1,5 @@
-// What the tab-stop list box draws: its items, measured and drawn for the inner
-// list, and its heading, and the layout that puts the heading over the list.
+// What the tab-stop list box draws: its items, measured and drawn for the inner list, and its
+// heading, and the layout that puts the heading over the list.
 #include <vimb/vimbcore.h>
 #include <vimb/vimbctl.h>
 
@@ -26,17 +26,15 @@ void PaintHeading(HWND hwnd, Instance* in) {
   if (!GpiMove(hps, &corner)) ReportError("StaticProcCallback", 3, 0);
   if (!GpiSetColor(hps, SYSCLR_WINDOWSTATICTEXT)) ReportError("StaticProcCallback", 4, 0);
   if (!GpiSetBackColor(hps, SYSCLR_DIALOGBACKGROUND)) ReportError("StaticProcCallback", 5, 0);
-  // The whole update area takes the dialog's background, so that what no column
-  // covers (and all of it while the control does not draw) matches the dialog
-  // around it.
+  // The whole update area takes the dialog's background, so that what no column covers (and all of
+  // it while the control does not draw) matches the dialog around it.
   GpiSetColor(hps, SYSCLR_DIALOGBACKGROUND);
   corner = {update.xRight - 1, update.yTop - 1};
   GpiBox(hps, DRO_FILL, &corner, 0, 0);
   GpiSetColor(hps, SYSCLR_WINDOWSTATICTEXT);
   if (in->drawing) {
-    // The columns are laid out over the whole strip, whatever part of it is
-    // repainted, and start where the items start, so that they follow sideways
-    // scrolling.
+    // The columns are laid out over the whole strip, whatever part of it is repainted, and start
+    // where the items start, so that they follow sideways scrolling.
     RECTL strip{};
     WinQueryWindowRect(hwnd, &strip);
     strip.xLeft = in->lastItemLeft - in->borderMargin;

@@ -1,6 +1,6 @@
-// The tab-stop list box's window procedure: it stays invisible itself and hands
-// what its application sends to its inner list, passes the list's notifications
-// on under its own id, and draws the list's items in columns.
+// The tab-stop list box's window procedure: it stays invisible itself and hands what its
+// application sends to its inner list, passes the list's notifications on under its own id, and
+// draws the list's items in columns.
 #include <vimb/vimbcore.h>
 #include <vimb/vimbctl.h>
 
@@ -41,8 +41,7 @@ MRESULT SetHeadingText(Instance* in, MPARAM mp1, MPARAM mp2) {
   USHORT given = SHORT1FROMMP(mp1);
   auto* text = static_cast<PCSZ>(PVOIDFROMMP(mp2));
   size_t length = 0;
-  // The length given counts the terminating zero; the text is taken up to it or
-  // its own end.
+  // The length given counts the terminating zero; the text is taken up to it or its own end.
   if (text)
     while (length + 1 < given && length < kTextSize - 1 && text[length]) ++length;
   std::memcpy(in->headingText, text ? text : "", length);
@@ -58,8 +57,8 @@ void PassToParts(Instance* in, ULONG msg, MPARAM mp1, MPARAM mp2) {
   if (Alive(in->hwndHeading)) WinSendMsg(in->hwndHeading, msg, mp1, mp2);
 }
 
-// The messages the inner list must never see from the control: painting, focus,
-// the mouse and the keyboard are the list's own.
+// The messages the inner list must never see from the control: painting, focus, the mouse and the
+// keyboard are the list's own.
 bool KeptFromList(ULONG msg) {
   return msg == WM_PAINT || msg == WM_FOCUSCHANGE || msg == WM_QUERYFOCUSCHAIN ||
          (msg >= WM_BUTTON1DOWN && msg <= WM_CHAR) || msg == WM_BUTTON1CLICK ||
@@ -120,8 +119,7 @@ MRESULT EXPENTRY TSLBOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_SIZE:
       if (list) {
-        // Placed where the control is now: a new height moves the heading with
-        // the top edge.
+        // Placed where the control is now: a new height moves the heading with the top edge.
         SWP swp{};
         WinQueryWindowPos(hwnd, &swp);
         Layout(in, swp.x, swp.y, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2), SWP_MOVE | SWP_SIZE);
@@ -166,8 +164,8 @@ MRESULT EXPENTRY TSLBOwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     default:
       break;
   }
-  // The list-box messages and the dialog code are the list's; the heading
-  // answers the rest of the mouse's double clicks when there is no list.
+  // The list-box messages and the dialog code are the list's; the heading answers the rest of the
+  // mouse's double clicks when there is no list.
   if ((msg == WM_QUERYDLGCODE ||
        (msg >= LM_QUERYITEMCOUNT && msg <= LM_DELETEALL && msg != LM_SETITEMHEIGHT)) &&
       list)

@@ -14,8 +14,7 @@ struct Field {
   LONG length;
 };
 
-// The fields of a text, at most kTextSize of them, and how many of them are
-// drawn.
+// The fields of a text, at most kTextSize of them, and how many of them are drawn.
 struct Fields {
   Field items[kTextSize];
   int count = 0;
@@ -81,10 +80,11 @@ ULONG StrTextDrawQuery(HPS hps, PCSZ text, SHORT columnLimit, const LONG* tabSto
     top = std::max(top, box[TXTBOX_TOPLEFT].y);
     bottom = std::min(bottom, box[TXTBOX_BOTTOMLEFT].y);
     bool last = i == fields.drawn - 1;
-    if (Columned(columnLimit, tabStops) && !last)
+    if (Columned(columnLimit, tabStops) && !last) {
       width = tabStops[i];
-    else
+    } else {
       width += box[TXTBOX_TOPRIGHT].x - box[TXTBOX_TOPLEFT].x;
+    }
   }
   LONG height = top - bottom;
   auto clamp = [](LONG v) { return USHORT(std::clamp<LONG>(v, 0, 0x7FFF)); };

@@ -181,12 +181,13 @@ void ShowOwned(HWND frame) {
 }
 
 // Owned frames stay in front of their owner: when it comes forward they come with it, in the
-// order they had. Each one's own move brings the frames it owns along in turn.
+// order they had, the hidden ones too, so that they show in front of it later. Each one's own
+// move brings the frames it owns along in turn.
 void BringOwnedForward(HWND frame) {
   std::vector<HWND> below = OwnedFramesBelow(frame);
   auto isBelow = [&](HWND h) { return std::find(below.begin(), below.end(), h) != below.end(); };
   for (HWND h : OwnedFrames(frame)) {
-    if (!(WinQueryWindowULong(h, QWL_STYLE) & WS_VISIBLE) || InOwnerChain(frame, h)) continue;
+    if (InOwnerChain(frame, h)) continue;
     // Already among the owned windows right in front of the frame: nothing to do.
     bool inFront = false;
     for (HWND at = WinQueryWindow(frame, QW_PREV); at && isBelow(at) && !inFront;

@@ -73,6 +73,31 @@ TEST_F(DialogsTest, ACompanionHiddenAnyWayUnchecksItsCheckBox) {
   EXPECT_EQ(ExitZoravent(), 0);
 }
 
+TEST_F(DialogsTest, ACompanionShownAgainGetsTheHighlightOfATargetInsideIt) {
+  WriteSetting("zoravent", "LOC", "INFO", "300,40");
+  StartZoravent();
+  HWND box = WinWindowFromID(main_, kShowInfo);
+  ClickOn(box);
+  ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(info_); }));
+  WaitPainted(info_);
+  // The title bar, which the dialog's filling leaves alone.
+  HWND title = WinWindowFromID(info_, FID_TITLEBAR);
+  RECTL rect = ScreenRect(title);
+  std::vector<uint32_t> plain = Pels(rect);
+  MoveTo(title);
+  Keys({VK_F12});
+  ASSERT_TRUE(WaitShown(title));
+  std::vector<uint32_t> highlighted = Pels(rect);
+  ASSERT_NE(highlighted, plain);
+  ClickOn(box);
+  ASSERT_TRUE(WaitFor([&] { return !WinIsWindowVisible(info_); }));
+  ClickOn(box);
+  ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(info_); }));
+  WaitPainted(info_);
+  EXPECT_EQ(Pels(rect), highlighted);
+  EXPECT_EQ(ExitZoravent(), 0);
+}
+
 TEST_F(DialogsTest, EnterAndEscDoNotEndTheMainDialog) {
   StartZoravent();
   Activate(main_);

@@ -198,6 +198,42 @@ TEST_F(InfoTest, TheHighlightChangesTheTargetsPelsUntilTheNextTargetIsTaken) {
   EXPECT_EQ(Pels(b), drawn);
 }
 
+TEST_F(InfoTest, ChoosingAHighlightStyleTakesTheHighlightAwayAndTheNextTargetGetsTheNewOne) {
+  WriteSetting("zoravent", "LOC", "MODE", "0,0");
+  StartZoravent();
+  ClickOn(WinWindowFromID(main_, kShowMode));
+  ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(mode_); }));
+  // zoravent keeps the activation throughout, so that nothing repaints the target meanwhile.
+  Activate(mode_);
+  WaitPainted(controls_);
+  HWND field = WinWindowFromID(controls_, kEmptyField);
+  RECTL rect = ScreenRect(field);
+  std::vector<uint32_t> plain = Pels(rect);
+  MoveTo(field);
+  Keys({VK_F12});
+  ASSERT_TRUE(WaitShown(field));
+  std::vector<uint32_t> outlined = Pels(rect);
+  ASSERT_NE(outlined, plain);
+  ClickOn(WinWindowFromID(mode_, kModeHiliteFill));
+  EXPECT_TRUE(WaitFor([&] { return Pels(rect) == plain; }))
+      << "the highlight goes with the old style";
+  MoveTo(field);
+  Keys({VK_F12});
+  ASSERT_TRUE(WaitFor([&] { return Pels(rect) != plain; })) << "the target is taken afresh";
+  std::vector<uint32_t> filled = Pels(rect);
+  EXPECT_NE(filled, outlined) << "and filled now";
+  // Source Handle draws nothing, so the highlight goes before it, and Source Window again draws
+  // the next target afresh.
+  ClickOn(WinWindowFromID(mode_, kModeSourceHandle));
+  EXPECT_TRUE(WaitFor([&] { return Pels(rect) == plain; }));
+  ClickOn(WinWindowFromID(mode_, kModeSourceWindow));
+  MoveTo(field);
+  Keys({VK_F12});
+  EXPECT_TRUE(WaitFor([&] { return Pels(rect) == filled; }));
+  EXPECT_EQ(ExitZoravent(), 0);
+  EXPECT_EQ(Pels(rect), plain);
+}
+
 TEST_F(InfoTest, SourceHandleAndHighlightNoneDrawNothing) {
   struct Case {
     const char* what;
@@ -307,9 +343,10 @@ TEST_F(InfoTest, TheLineageListsShowEveryParentAndOwnerUnderTheirHeading) {
     HWND control = WinWindowFromID(info_, id);
     HENUM e = WinBeginEnumWindows(info_);
     HWND found = 0;
-    for (HWND w; (w = WinGetNextWindow(e));)
+    for (HWND w; (w = WinGetNextWindow(e));) {
       if (WinQueryWindow(w, QW_OWNER) == control && WinQueryWindowUShort(w, QWS_ID) == 0xFFF0)
         found = w;
+    }
     WinEndEnumWindows(e);
     return found;
   };
@@ -318,23 +355,24 @@ TEST_F(InfoTest, TheLineageListsShowEveryParentAndOwnerUnderTheirHeading) {
   EXPECT_EQ(ListItems(inner(kInfoOwners)), owners);
   // The same lists through the tab-stop list boxes themselves.
   EXPECT_EQ(ListItems(WinWindowFromID(info_, kInfoParents)), parents);
-  // Tab goes from list to list, into the inner lists, never to the invisible controls.
   ClickOn(WinWindowFromID(main_, kShowInfo));
   ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(info_); }));
   // Each list has its heading above it.
   for (USHORT id : {kInfoParents, kInfoOwners}) {
     HENUM e = WinBeginEnumWindows(info_);
     int headings = 0;
-    for (HWND w; (w = WinGetNextWindow(e));)
-      if (WinQueryWindow(w, QW_OWNER) == WinWindowFromID(info_, id) &&
-          WinQueryWindowUShort(w, QWS_ID) == 0xFFF1 && WinIsWindowVisible(w)) {
-        ++headings;
-        EXPECT_EQ(ScreenRect(w).yBottom, ScreenRect(inner(id)).yTop);
-      }
+    for (HWND w; (w = WinGetNextWindow(e));) {
+      if (WinQueryWindow(w, QW_OWNER) != WinWindowFromID(info_, id) ||
+          WinQueryWindowUShort(w, QWS_ID) != 0xFFF1 || !WinIsWindowVisible(w))
+        continue;
+      ++headings;
+      EXPECT_EQ(ScreenRect(w).yBottom, ScreenRect(inner(id)).yTop);
+    }
     WinEndEnumWindows(e);
     EXPECT_EQ(headings, 1);
   }
 
+  // Tab goes from list to list, into the inner lists, never to the invisible controls.
   Activate(info_);
   std::vector<HWND> focused;
   for (int i = 0; i < 4; ++i) {

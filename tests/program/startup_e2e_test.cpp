@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/shared_data.h"
 #include "resource_ids.h"
 #include "zoravent_fixture.h"
 
@@ -40,6 +41,35 @@ TEST_F(ZoraventTest, ASecondInstanceEndsAtOnceAndMakesNothing) {
   // The running instance is left as it was: not activated, nothing added.
   EXPECT_FALSE(TopLevel("About Zoravent"));
   EXPECT_EQ(ExitZoravent(), 0);
+}
+
+TEST_F(ZoraventTest, AStartThatCannotMakeItsSharedBlockSaysSoAndEndsWithoutGoingOn) {
+  // The library's shared data exists already, so that the program's own block is the one that
+  // finds the desktop's table of shared memory full.
+  ASSERT_TRUE(vimb::SharedDataGet());
+  std::vector<PVOID> filler;
+  for (;;) {
+    PVOID block = nullptr;
+    if (DosAllocSharedMem(&block, nullptr, 16, PAG_READ | PAG_WRITE | PAG_COMMIT | OBJ_GIVEABLE))
+      break;
+    filler.push_back(block);
+  }
+  ASSERT_FALSE(filler.empty());
+  std::string folder = Folder("full");
+  pid_ = Spawn({BinPath("zoravent")}, folder);
+  HWND box = WaitTopLevel("Utility .dll Error", pid_);
+  ASSERT_TRUE(box);
+  std::string text;
+  HENUM e = WinBeginEnumWindows(box);
+  for (HWND w; (w = WinGetNextWindow(e));) text += Text(w) + "\n";
+  WinEndEnumWindows(e);
+  EXPECT_NE(text.find("Error in main()-2."), std::string::npos) << text;
+  // Not ending at the question: start-up stops there all the same, with what it made released.
+  Type({"n"});
+  EXPECT_GT(WaitExit(pid_), 0);
+  EXPECT_FALSE(TopLevel("About Zoravent", pid_));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/ZORAVENT.INI"));
+  for (PVOID block : filler) DosFreeMem(block);
 }
 
 TEST_F(ZoraventTest, FindsItsResourcesHoweverItIsStarted) {

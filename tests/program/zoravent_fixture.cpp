@@ -54,6 +54,7 @@ std::string ZoraventTest::Folder(const std::string& name) {
 pid_t ZoraventTest::Spawn(const std::vector<std::string>& argv, const std::string& folder) {
   std::vector<std::string> copy = argv;
   std::vector<char*> args;
+  args.reserve(copy.size() + 1);
   for (auto& a : copy) args.push_back(a.data());
   args.push_back(nullptr);
   posix_spawn_file_actions_t actions;

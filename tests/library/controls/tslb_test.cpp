@@ -104,6 +104,7 @@ class TabStopListBox : public OwnedControlTest {
 // Relative to the first field, where every other field's ink begins.
 std::vector<LONG> Relative(const std::vector<LONG>& starts) {
   std::vector<LONG> out;
+  out.reserve(starts.size());
   for (LONG s : starts) out.push_back(s - starts.front());
   return out;
 }

@@ -344,6 +344,15 @@ TEST_F(StateTest, OwnedFramesStayInFrontOfTheirOwner) {
   Run([&] { WinSetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); });
   Run([&] { WinSetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER); });
   EXPECT_EQ(FrontToBack(owner), (std::vector<HWND>{nested, dialog, owner}));
+  // A frame hidden while its owner comes forward shows in front of it afterwards.
+  Run([&] {
+    WinShowWindow(dialog, FALSE);
+    WinSetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinShowWindow(dialog, TRUE);
+  });
+  EXPECT_EQ(FrontToBack(owner).front(), nested);
+  EXPECT_EQ(FrontToBack(owner), (std::vector<HWND>{nested, dialog, owner}));
 }
 
 TEST_F(StateTest, SizingFromTheBottomEdgeMovesTheOwnedFramesWithTheCorner) {
