@@ -62,18 +62,23 @@ class SessionTest : public ZoraventSessionTest {
   std::string DebugItem() const { return MenuItemText(Menu(), kCmdDebug); }
   // Actions > Debug start, or Stop Debug.
   void DebugCommand() { ChooseMenu(main_, {"Alt+a", "d"}); }
+  // Checks a box of the Mode dialog, which is shown for it and hidden again, so that it covers
+  // none of the debugger's windows.
   void CheckInMode(USHORT id) {
-    if (!WinIsWindowVisible(mode_)) {
-      ClickOn(WinWindowFromID(main_, kShowMode));
-      ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(mode_); }));
-    }
+    Activate(main_);
+    HWND show = WinWindowFromID(main_, kShowMode);
+    ClickOn(show);
+    ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(mode_); }));
     Activate(mode_);
     ClickOn(WinWindowFromID(mode_, id));
     ASSERT_TRUE(Checked(WinWindowFromID(mode_, id)));
+    Activate(main_);
+    ClickOn(show);
+    ASSERT_TRUE(WaitFor([&] { return !WinIsWindowVisible(mode_); }));
   }
 
   // Starts a session through both dialogs, the Application dialog given `application` when it
-  // is not empty; the debugger's frame.
+  // is not empty; the debugger's frame, once the application it started is up.
   HWND StartSession(const std::string& application) {
     DebugCommand();
     HWND debugger = WaitTopLevel("Zoravent Debugger", pid_);
@@ -82,7 +87,22 @@ class SessionTest : public ZoraventSessionTest {
     EXPECT_TRUE(WaitTopLevel("Zoravent Application for Debug", pid_));
     if (!application.empty()) TypeText(application);
     Type({"Enter"});
-    return WaitTopLevel("IPMD - sampleapp");
+    HWND ipmd = WaitTopLevel("IPMD - sampleapp");
+    std::vector<pid_t> started;
+    if (ipmd) {
+      EXPECT_TRUE(WaitFor([&] { return (started = ChildrenOf(OwnerPid(ipmd))).size() == 1; }));
+    }
+    if (!started.empty()) WaitApplication(started[0]);
+    return ipmd;
+  }
+  // sampleapp makes its main frame the active window once it has made all its windows, just
+  // before it reads its first message: once it has taken a move of the pointer over its client,
+  // it takes the activation from nobody who clicks elsewhere.
+  HWND WaitApplication(pid_t pid) {
+    HWND sample = WaitTopLevel("Sample Application", pid);
+    EXPECT_TRUE(sample);
+    if (sample) MoveTo(WinWindowFromID(sample, FID_CLIENT));
+    return sample;
   }
 
   // The debugger's entry field that shows the handle of `target`, scrolled into view.
@@ -102,6 +122,7 @@ class SessionTest : public ZoraventSessionTest {
     HWND first = 0;
     EXPECT_TRUE(WaitFor([&] { return (first = showing("")) != 0; }));
     if (!first) return 0;
+    Activate(ipmd);
     ClickOn(first);
     for (int page = 0; page < 50; ++page) {
       if (HWND field = showing(Hex8(target))) return field;
@@ -134,11 +155,11 @@ TEST_F(SessionTest, F12OverTheDebuggersHandleFieldSetsABreakpointOnThatWindowsPr
   pid_t ipmdPid = OwnerPid(ipmd);
   EXPECT_EQ(ChildrenOf(pid_), std::vector<pid_t>{ipmdPid});
   EXPECT_EQ(CommandLineOf(ipmdPid), std::string("ipmd.exe\0/i\0sampleapp\0", 22));
-  HWND sample = WaitTopLevel("Sample Application");
+  std::vector<pid_t> started;
+  ASSERT_TRUE(WaitFor([&] { return (started = ChildrenOf(ipmdPid)).size() == 1; }));
+  pid_t appPid = started[0];
+  HWND sample = WaitApplication(appPid);
   ASSERT_TRUE(sample);
-  pid_t appPid = OwnerPid(sample);
-  EXPECT_EQ(ChildrenOf(ipmdPid), std::vector<pid_t>{appPid});
-  ASSERT_TRUE(WaitTopLevel("Sample Controls", appPid));
   EXPECT_EQ(DebugItem(), "Stop ~Debug");
   EXPECT_TRUE(Checked(WinWindowFromID(mode_, kModeLevelChild)));
   EXPECT_TRUE(Checked(WinWindowFromID(mode_, kModeSourceHandle)));
@@ -182,6 +203,11 @@ TEST_F(SessionTest, F12OverTheDebuggersHandleFieldSetsABreakpointOnThatWindowsPr
   ClickOn(WinWindowFromID(dialog, DID_OK));
   EXPECT_TRUE(WaitFor([&] { return DebuggerLogLines().size() == 2; }));
   EXPECT_EQ(DebuggerLogLines().back(), "breakpoint " + lower);
+  // The confirmed dialog goes, and its owner takes the activation and passes the focus on.
+  EXPECT_TRUE(WaitFor([&] {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    return !WinIsWindow(hab_, dialog) && focus != ipmd && WinIsChild(focus, ipmd);
+  }));
 
   // Stop ends the debugger.
   DebugCommand();
@@ -253,21 +279,24 @@ TEST_F(SessionTest, ACancelledDialogStartsNothing) {
 }
 
 TEST_F(SessionTest, WithoutTheDebuggersFrameTheBreakpointIsReportedAndThePollGivesUp) {
-  // The stored names are used as they are; the "debugger" is a program without an IPMD frame.
+  // The stored names are used as they are; the "debugger" is the test program, which has no
+  // IPMD frame and writes its report in zoravent's folder.
   for (auto [app, key, value] : {std::tuple{"MODE", "APP", "Y"},
                                  {"MODE", "DEBUG", "Y"},
                                  {"MODE", "BREAK", "Y"},
-                                 {"DEBUG", "DEBUG", "sampleapp"},
+                                 {"DEBUG", "DEBUG", "zoravent_test_windows"},
+                                 {"DEBUG", "ARG", "test_windows.txt"},
                                  {"DEBUG", "FLG", "Y"},
                                  {"APP", "APP", "sampleapp"},
                                  {"APP", "FLG", "Y"}})
     WriteSetting("zoravent", app, key, value);
-  StartTestWindows();
   StartSampleApp();
   StartZoravent();
   DebugCommand();
   ASSERT_TRUE(WaitFor([&] { return DebugItem() == "Stop ~Debug"; }));
-  ASSERT_EQ(ChildrenOf(pid_).size(), 1u);
+  std::vector<pid_t> started = ChildrenOf(pid_);
+  ASSERT_EQ(started.size(), 1u);
+  WaitTestWindows(started[0], Folder("zoravent") + "/test_windows.txt");
 
   Activate(controls_);
   MoveTo(WinWindowFromID(controls_, kSampleHandleField));

@@ -74,9 +74,15 @@ std::vector<std::string> ZoraventSessionTest::DebuggerLogLines() const {
 }
 
 void ZoraventSessionTest::StartTestWindows() {
-  testReport_ = Folder("test_windows") + "/report.txt";
-  testPid_ = Spawn({BinPath("zoravent_test_windows"), testReport_}, Folder("test_windows"));
-  ASSERT_GT(testPid_, 0);
+  std::string report = Folder("test_windows") + "/report.txt";
+  pid_t pid = Spawn({BinPath("zoravent_test_windows"), report}, Folder("test_windows"));
+  ASSERT_GT(pid, 0);
+  WaitTestWindows(pid, report);
+}
+
+void ZoraventSessionTest::WaitTestWindows(pid_t pid, const std::string& report) {
+  testPid_ = pid;
+  testReport_ = report;
   ASSERT_TRUE(WaitFor([&] {
     std::vector<std::string> lines = TestReportLines();
     return !lines.empty() && lines[0] == "ready";

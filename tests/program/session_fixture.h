@@ -26,6 +26,8 @@ class ZoraventSessionTest : public ZoraventTest {
   // Starts zoravent_test_windows and waits for its windows; fills testWindows_, testPid_ and
   // testReport_.
   void StartTestWindows();
+  // The same for a zoravent_test_windows that another program started with the report given.
+  void WaitTestWindows(pid_t pid, const std::string& report);
   // A child of the test program's client window "Test Windows".
   HWND TestChild(USHORT id) const;
   // The lines the test program wrote to its report.
