@@ -93,9 +93,10 @@ USHORT ZoraventProcTimer(HWND hwndMain) {
     // The address step 1 was given, not whatever another program has put on the clipboard
     // since.
     WinSetWindowText(field, record->breakText);
-    if (!record->verify)
-      WinPostMsg(WinWindowFromID(WinQueryWindow(field, QW_PARENT), DID_OK), BM_CLICK, nullptr,
-                 nullptr);
+    if (!record->verify) {
+      HWND ok = WinWindowFromID(WinQueryWindow(field, QW_PARENT), DID_OK);
+      WinPostMsg(ok, BM_CLICK, nullptr, nullptr);
+    }
   }
   record->busy = FALSE;
   return count;

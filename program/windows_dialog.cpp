@@ -32,9 +32,10 @@ void CopyField(PCSZ from, PSZ to, size_t size) {
 void Fill(AppRecord* record) {
   record->windowsListRow = -1;
   EnumWindows(HWND_DESKTOP, WindowsListAddLine, ULONG_PTR(record));
-  if (record->windowsListRow >= 0)
+  if (record->windowsListRow >= 0) {
     WinSendMsg(record->hwndWindowsList, LM_SELECTITEM, MPFROMSHORT(record->windowsListRow),
                MPFROMLONG(TRUE));
+  }
 }
 
 void WindowsProcInit(HWND hwnd, AppRecord* record) {

@@ -20,12 +20,6 @@ namespace {
 
 constexpr USHORT kSampleHandleField = 101;  // sampleapp's entry field with its client's handle
 
-std::string Hex8(ULONG value) {
-  CHAR text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
-  return text;
-}
-
 // A procedure address as the breakpoint carries it: upper-case digits, no prefix.
 std::string AddressText(PVOID proc) {
   CHAR text[32];
@@ -37,15 +31,6 @@ std::string AddressText(PVOID proc) {
 std::string CommandLineOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void CollectTree(HWND hwnd, std::vector<HWND>* out) {
-  HENUM e = WinBeginEnumWindows(hwnd);
-  for (HWND w; (w = WinGetNextWindow(e));) {
-    out->push_back(w);
-    CollectTree(w, out);
-  }
-  WinEndEnumWindows(e);
 }
 
 class SessionTest : public ZoraventSessionTest {
@@ -108,9 +93,7 @@ class SessionTest : public ZoraventSessionTest {
   // The debugger's entry field that shows the handle of `target`, scrolled into view.
   HWND HandleField(HWND ipmd, HWND target) {
     auto showing = [&](const std::string& text) {
-      std::vector<HWND> tree;
-      CollectTree(ipmd, &tree);
-      for (HWND w : tree) {
+      for (HWND w : TreeOf(ipmd)) {
         CHAR name[CLASSNAME_SIZE] = {};
         WinQueryClassName(w, sizeof name, name);
         if (std::string(name) == "#6" && WinIsWindowVisible(w) &&

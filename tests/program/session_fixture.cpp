@@ -153,6 +153,24 @@ void ZoraventSessionTest::Drag(POINTL from, POINTL to) {
   ASSERT_EQ(EmuWaitInputIdle(10000), ULONG(NO_ERROR));
 }
 
+std::vector<HWND> ZoraventSessionTest::TreeOf(HWND hwnd) {
+  std::vector<HWND> tree;
+  HENUM e = WinBeginEnumWindows(hwnd);
+  for (HWND w; (w = WinGetNextWindow(e));) {
+    tree.push_back(w);
+    std::vector<HWND> below = TreeOf(w);
+    tree.insert(tree.end(), below.begin(), below.end());
+  }
+  WinEndEnumWindows(e);
+  return tree;
+}
+
+std::string ZoraventSessionTest::Hex8(ULONG value) {
+  CHAR text[16];
+  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(value));
+  return text;
+}
+
 std::string ZoraventSessionTest::ClipboardText() const {
   if (!WinOpenClipbrd(hab_)) return {};
   auto* text = reinterpret_cast<PCSZ>(WinQueryClipbrdData(hab_, CF_TEXT));

@@ -52,6 +52,11 @@ class ZoraventSessionTest : public ZoraventTest {
   // The text the clipboard holds, "" for none.
   std::string ClipboardText() const;
 
+  // Every window below `hwnd`, each before its children.
+  static std::vector<HWND> TreeOf(HWND hwnd);
+  // A handle as the program's fields show it: "0x" and eight upper-case hexadecimal digits.
+  static std::string Hex8(ULONG value);
+
   // The pids of the processes `pid` has started and that still run.
   static std::vector<pid_t> ChildrenOf(pid_t pid);
   // The OS/2 form of a host path.

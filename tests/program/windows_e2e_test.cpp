@@ -43,15 +43,6 @@ std::string LineOf(HWND w) {
          Blanked(ClassDesignation(ClassNameQueryIndex(name), name)) + "\t" + id + "\t" + Hex(w);
 }
 
-void CollectTree(HWND hwnd, std::vector<HWND>* out) {
-  HENUM e = WinBeginEnumWindows(hwnd);
-  for (HWND w; (w = WinGetNextWindow(e));) {
-    out->push_back(w);
-    CollectTree(w, out);
-  }
-  WinEndEnumWindows(e);
-}
-
 ULONG EXPENTRY Collect(HWND w, ULONG_PTR user) {
   reinterpret_cast<std::vector<std::string>*>(user)->push_back(LineOf(w));
   return 0;
@@ -110,8 +101,7 @@ TEST_F(WindowsListTest, ListsEveryWindowOnceAndMakesTheChosenLinesWindowTheTarge
   auto withoutDialog = [&](std::vector<std::string> all) {
     std::set<std::string> own;
     own.insert(LineOf(dialog));
-    std::vector<HWND> tree;
-    CollectTree(dialog, &tree);
+    std::vector<HWND> tree = TreeOf(dialog);
     for (HWND w : tree) own.insert(LineOf(w));
     std::erase_if(all, [&](const std::string& line) { return own.count(line) != 0; });
     EXPECT_EQ(own.size(), tree.size() + 1);
@@ -183,8 +173,8 @@ TEST_F(WindowsListTest, RefreshShowsWhatCameAndWentAndOnlyOkStoresThePlace) {
   EXPECT_EQ(PlaceOf(dialog), first) << "where it was closed with OK";
   HWND went = TopLevel(kWentTitle, testPid_);
   ASSERT_TRUE(went);
-  WinPostMsg(WinWindowFromID(testWindows_, FID_CLIENT), WM_COMMAND, MPFROMSHORT(kCmdCome), 0);
-  WinPostMsg(WinWindowFromID(testWindows_, FID_CLIENT), WM_COMMAND, MPFROMSHORT(kCmdGo), 0);
+  WinPostMsg(WinWindowFromID(testWindows_, FID_CLIENT), WM_COMMAND, MPFROMSHORT(kCmdCome), nullptr);
+  WinPostMsg(WinWindowFromID(testWindows_, FID_CLIENT), WM_COMMAND, MPFROMSHORT(kCmdGo), nullptr);
   ASSERT_TRUE(WaitFor([&] { return TopLevel(kCameTitle, testPid_) && !WinIsWindow(hab_, went); }));
   HWND came = TopLevel(kCameTitle, testPid_);
   auto listed = [&](HWND w) {
@@ -213,7 +203,7 @@ TEST_F(WindowsListTest, RefreshShowsWhatCameAndWentAndOnlyOkStoresThePlace) {
   Type({"Esc"});
   ASSERT_TRUE(WaitFor([&] { return !WinIsWindow(hab_, dialog); }));
   EXPECT_EQ(ReadSetting("zoravent", "LOC", "WIN"), first);
-  EXPECT_EQ(InfoField(kInfoHandle), "0x" + Hex(eight));
+  EXPECT_EQ(InfoField(kInfoHandle), Hex8(ULONG(eight)));
 
   // Moved and closed with OK on the target's own line, it comes back there.
   dialog = OpenList();
@@ -225,7 +215,7 @@ TEST_F(WindowsListTest, RefreshShowsWhatCameAndWentAndOnlyOkStoresThePlace) {
   Type({"Enter"});
   ASSERT_TRUE(WaitFor([&] { return !WinIsWindow(hab_, dialog); }));
   EXPECT_EQ(ReadSetting("zoravent", "LOC", "WIN"), moved);
-  EXPECT_EQ(InfoField(kInfoHandle), "0x" + Hex(eight));
+  EXPECT_EQ(InfoField(kInfoHandle), Hex8(ULONG(eight)));
   dialog = OpenList();
   ASSERT_TRUE(dialog);
   EXPECT_EQ(PlaceOf(dialog), moved);
