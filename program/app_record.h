@@ -58,6 +58,9 @@ struct AppRecord {
   UCHAR dataView;
   // The main dialog's clean-up has run: it runs once, by Exit or else on destruction.
   BOOL cleanedUp;
+  // The address of the breakpoint being set, as it went to the clipboard: what the debugger's
+  // breakpoint dialog gets, whatever the clipboard or procText hold by the time it appears.
+  CHAR breakText[kProcTextSize];
 };
 
 // The record of a dialog that ProcInit has attached it to; nullptr before that.

@@ -85,6 +85,23 @@ inline constexpr USHORT kInfoWindowStyle = 351;
 inline constexpr USHORT kInfoThread = 352;
 inline constexpr USHORT kInfoTitle = 353;
 
+// The Application and Debugger dialogs: the file name and arguments fields of each, and the
+// button that opens the file dialog.
+inline constexpr USHORT kAppFileName = 321;
+inline constexpr USHORT kAppArguments = 322;
+inline constexpr USHORT kDebugFileName = 323;
+inline constexpr USHORT kDebugArguments = 324;
+inline constexpr USHORT kFileList = 311;
+
+// The Windows List dialog.
+inline constexpr USHORT kWindowsRefresh = 313;
+inline constexpr USHORT kWindowsList = 334;
+
+// The debugger's windows, command and breakpoint timer.
+inline constexpr USHORT kDebuggerBreakpointCommand = 27112;
+inline constexpr USHORT kDebuggerAddressField = 27201;
+inline constexpr ULONG kBreakpointTimer = 1;
+
 // The About dialog's only control with an id of its own.
 inline constexpr USHORT kAboutOk = DID_OK;
 

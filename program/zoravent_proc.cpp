@@ -3,12 +3,18 @@
 #include <vimb/vimb.h>
 
 #include "about_dialog.h"
+#include "app_dialog.h"
 #include "app_record.h"
+#include "breakpoint.h"
+#include "data_dialog.h"
+#include "debug_dialog.h"
+#include "debug_session.h"
 #include "info_dialog.h"
 #include "info_fill.h"
 #include "mode_dialog.h"
 #include "placement.h"
 #include "resource_ids.h"
+#include "windows_dialog.h"
 #include "zoravent_target.h"
 
 namespace zoravent {
@@ -16,6 +22,14 @@ namespace {
 
 void ZoraventProcInit(HWND hwnd, AppRecord* record) {
   ProcInit(hwnd, record, FALSE);
+  record->hwndData = WinLoadDlg(HWND_DESKTOP, hwnd, DataProc, NULLHANDLE, kDlgData, record);
+  if (!record->hwndData) {
+    ReportError("ZoraventProcInit", 1, 0);
+  } else if (!WinLoadMenu(record->hwndData, NULLHANDLE, kMenuData)) {
+    ReportError("ZoraventProcInit", 2, 0);
+  } else {
+    WinSendMsg(record->hwndData, WM_UPDATEFRAME, MPFROMLONG(FCF_MENU), nullptr);
+  }
   record->hwndMode = WinLoadDlg(HWND_DESKTOP, hwnd, ModeProc, NULLHANDLE, kDlgMode, record);
   if (!record->hwndMode) ReportError("ZoraventProcInit", 2, 0);
   record->hwndInfo = WinLoadDlg(HWND_DESKTOP, hwnd, InfoProc, NULLHANDLE, kDlgInfo, record);
@@ -95,11 +109,16 @@ BOOL ZoraventProcCmdCtrl(HWND hwnd, USHORT id) {
       WinSendMsg(record->hwndHelp, HM_DISPLAY_HELP, nullptr, nullptr);
       return TRUE;
     case kCmdDebug:
+      ZoraventProcDebug(hwnd);
+      return TRUE;
     case kCmdEnum:
+      WinDlgBox(HWND_DESKTOP, hwnd, WindowsProc, NULLHANDLE, kDlgWindows, record);
+      return TRUE;
     case kCmdApplication:
+      WinDlgBox(HWND_DESKTOP, hwnd, AppProc, NULLHANDLE, kDlgApplication, record);
+      return TRUE;
     case kCmdDebugger:
-      // The debugger session, the Windows List and their settings dialogs come later.
-      WinAlarm(HWND_DESKTOP, WA_NOTE);
+      WinDlgBox(HWND_DESKTOP, hwnd, DebugProc, NULLHANDLE, kDlgDebugger, record);
       return TRUE;
     case kShowData:
       Toggle(record, hwnd, id, &record->showData, record->hwndData);
@@ -121,11 +140,20 @@ void TakeWindow(AppRecord* record, HWND window) {
   ZoraventFillDlg(record->hwndInfo);
 }
 
+// A window taken on purpose (not by mere movement while browsing) that a debugger's handle
+// field named gets a breakpoint on its procedure.
+void BreakpointTest(HWND hwnd, const AppRecord* record) {
+  if (record->handleFromText && record->debugging && record->breakSet) ZoraventProcBreakpoint(hwnd);
+}
+
 void ZoraventProcSem1(HWND hwnd, ULONG bits) {
   AppRecord* record = RecordOf(hwnd);
   if (!record || record->cleanedUp) return;
   if (bits & PINFO_MOVED) TakeWindow(record, ProcessInfoQueryWindow());
-  if (bits & PINFO_SNAPSHOT) TakeWindow(record, ProcessInfoQueryWindow());
+  if (bits & PINFO_SNAPSHOT) {
+    TakeWindow(record, ProcessInfoQueryWindow());
+    BreakpointTest(hwnd, record);
+  }
   // A selection takes the window that was clicked, which the hook took then; the pointer may
   // have moved on since. A toggle takes the window under the pointer now: the Browse command
   // toggles without the hook taking any.
@@ -136,6 +164,7 @@ void ZoraventProcSem1(HWND hwnd, ULONG bits) {
     WinQueryPointerPos(HWND_DESKTOP, &pointer);
     TakeWindow(record, WinWindowFromPoint(HWND_DESKTOP, &pointer, record->levelChild));
   }
+  if (bits & (PINFO_SELECTED | PINFO_BROWSE_TOGGLED)) BreakpointTest(hwnd, record);
 }
 
 }  // namespace
@@ -151,6 +180,9 @@ extern "C" MRESULT EXPENTRY ZoraventProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARA
       break;
     case WM_SEM1:
       ZoraventProcSem1(hwnd, LONGFROMMP(mp1));
+      break;
+    case WM_TIMER:
+      BreakpointPoll(hwnd, SHORT1FROMMP(mp1));
       break;
     case WM_SYSCOMMAND:
       if (SHORT1FROMMP(mp1) == SC_CLOSE)

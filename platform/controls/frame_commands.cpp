@@ -34,6 +34,11 @@ bool Applies(HWND frame, USHORT command) {
   }
 }
 
+bool DisabledInSysMenu(HWND frame, USHORT command) {
+  return command != SC_SYSMENU && command != SC_APPMENU && WinWindowFromID(frame, FID_SYSMENU) &&
+         !SysCommandEnabled(frame, command);
+}
+
 void PostSysCommand(HWND frame, USHORT command) {
   WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
 }
@@ -95,7 +100,9 @@ bool FrameKey(HWND frame, MPARAM mp1, MPARAM mp2) {
   if (fs & KC_VIRTUALKEY)
     for (const SystemKey& key : kSystemKeys)
       if (key.vkey == vkey && key.modifiers == modifiers) {
-        if (!Applies(frame, key.command)) return false;
+        // The key belongs to this frame's system menu: with its item disabled it does nothing,
+        // rather than travel on to the owner and close or minimize that.
+        if (!Applies(frame, key.command)) return DisabledInSysMenu(frame, key.command);
         PostSysCommand(frame, key.command);
         return true;
       }

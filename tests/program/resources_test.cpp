@@ -53,7 +53,8 @@ class ProgramResources : public pm::test::DesktopTest {
 
 TEST_F(ProgramResources, EveryDialogTemplateMakesItsDialog) {
   ASSERT_TRUE(TSLBRegisterClass(hab_));
-  for (USHORT id : {kDlgAbout, kDlgMain, kDlgInfo, kDlgMode}) {
+  for (USHORT id : {kDlgAbout, kDlgApplication, kDlgMain, kDlgData, kDlgDebugger, kDlgInfo,
+                    kDlgMode, kDlgWindows}) {
     SCOPED_TRACE(id);
     const EMUDLGTEMPLATE* t = pm::res::FindDialog(0, id);
     ASSERT_TRUE(t);

@@ -200,6 +200,30 @@ TEST_F(FrameTest, SystemKeysDoWhatTheirItemsDo) {
   EXPECT_EQ(Received(client, WM_CLOSE).size(), 1u);
 }
 
+TEST_F(FrameTest, ASystemKeyWhoseItemIsDisabledGoesNoFurtherThanItsFrame) {
+  HWND ownerClient = 0, ownedClient = 0;
+  HWND owner = MakeFrame(kSizable, 100, 100, 300, 200, WS_VISIBLE, &ownerClient, "Owner");
+  HWND owned =
+      MakeFrame(FCF_TITLEBAR | FCF_SYSMENU, 150, 150, 200, 100, WS_VISIBLE, &ownedClient, "Owned");
+  Run([&] {
+    WinSetOwner(owned, owner);
+    WinSendMsg(WinWindowFromID(owned, FID_SYSMENU), MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    WinSetActiveWindow(HWND_DESKTOP, owned);
+  });
+  Pump();
+  ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owned);
+  // Close is disabled; a frame without a minimize button has Minimize disabled. Neither key
+  // reaches the owner, whose items are enabled.
+  Key(VK_F4, 0, {VK_ALT});
+  Key(VK_F9, 0, {VK_ALT});
+  Pump();
+  EXPECT_TRUE(Received(ownedClient, WM_CLOSE).empty());
+  EXPECT_TRUE(Received(ownerClient, WM_CLOSE).empty());
+  EXPECT_EQ(StateOf(owner), 0u);
+  EXPECT_EQ(StateOf(owned), 0u);
+}
+
 TEST_F(FrameTest, ActionBarIsReachedFromTheKeyboard) {
   HWND client = 0;
   HWND frame = MakeFrame(kSizable | FCF_MENU, 100, 100, 300, 200, WS_VISIBLE, &client);
