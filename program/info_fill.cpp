@@ -109,19 +109,36 @@ void ZoraventFillDlg(HWND hwndInfo) {
   std::snprintf(text, sizeof text, "%lu", static_cast<unsigned long>(record->windowWords));
   SetText(hwndInfo, kInfoData, text, "ZoraventFillDlg", 5);
 
-  CHAR harvested[kProcessTextSize];
-  SetText(hwndInfo, kInfoTitle, ProcessInfoQueryText(kProcessTextSize, harvested),
-          "ZoraventFillDlg", 6);
-  SetText(hwndInfo, kInfoCommandLine, ProcessInfoQueryFPath(kProcessTextSize, harvested),
-          "ZoraventFillDlg", 7);
+  // What the hook harvested belongs to the window it took. A target it did not take (named by
+  // an entry field, chosen from the Windows List) gets what the window system tells about it
+  // from here: its text, process and thread; its program's file name is known only inside its
+  // process and stays empty.
+  bool harvested = window == ProcessInfoQueryWindow();
+  CHAR processText[kProcessTextSize] = {};
+  if (harvested)
+    ProcessInfoQueryText(kProcessTextSize, processText);
+  else
+    WindowTextQuery(record, window, kProcessTextSize, processText);
+  SetText(hwndInfo, kInfoTitle, processText, "ZoraventFillDlg", 6);
+  processText[0] = 0;
+  if (harvested) ProcessInfoQueryFPath(kProcessTextSize, processText);
+  SetText(hwndInfo, kInfoCommandLine, processText, "ZoraventFillDlg", 7);
+  PID pid = 0;
+  TID tid = 0;
+  if (harvested) {
+    pid = PID(ProcessInfoQueryPID());
+    tid = TID(ProcessInfoQueryTID());
+  } else {
+    WinQueryWindowProcess(window, &pid, &tid);
+  }
 
   FillStyles(hwndInfo, window, className, known ? &info : nullptr);
 
   std::snprintf(text, sizeof text, "%d", int(WinQueryWindowUShort(window, QWS_ID)));
   SetText(hwndInfo, kInfoWindowId, text, "ZoraventFillDlg", 9);
-  std::snprintf(text, sizeof text, "%ld", long(ProcessInfoQueryPID()));
+  std::snprintf(text, sizeof text, "%ld", long(pid));
   SetText(hwndInfo, kInfoProcess, text, "FillFromProcess", 10);
-  std::snprintf(text, sizeof text, "%ld", long(ProcessInfoQueryTID()));
+  std::snprintf(text, sizeof text, "%ld", long(tid));
   SetText(hwndInfo, kInfoThread, text, "FillFromProcess", 11);
 
   ZorLineageFillLB(hwndInfo, QW_PARENT);

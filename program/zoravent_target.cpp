@@ -44,14 +44,12 @@ HWND ZoraventSetHandle(AppRecord* record, HWND window, BOOL fromList) {
   record->handleFromText = record->levelChild && !record->sourceWindow && !fromList &&
                            record->classIndex == CLASSINDEX_ENTRYFIELD &&
                            (named = HandleFromEntryText(record, window)) != 0;
-  HWND target = window;
-  PVOID proc = nullptr;
-  if (record->handleFromText) {
-    target = named;
-    proc = WinQueryWindowPtr(named, QWP_PFNWP);
-  } else {
-    proc = reinterpret_cast<PVOID>(ProcessInfoQueryProc());
-  }
+  HWND target = record->handleFromText ? named : window;
+  // The hook's record describes the window it took; any other target (one named by an entry
+  // field, one chosen from the Windows List) has its procedure read from its window record,
+  // which holds the address as its own process sees it.
+  PVOID proc = target == ProcessInfoQueryWindow() ? reinterpret_cast<PVOID>(ProcessInfoQueryProc())
+                                                  : WinQueryWindowPtr(target, QWP_PFNWP);
   FormatProcText(proc, record->procText);
   return target;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <vimb/vimb.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -148,6 +149,16 @@ TEST_F(WindowsListTest, ListsEveryWindowOnceAndMakesTheChosenLinesWindowTheTarge
   ASSERT_TRUE(WaitFor([&] { return !WinIsWindow(hab_, dialog); }));
   EXPECT_TRUE(WaitShown(tabbed));
   EXPECT_EQ(WaitInfoField(kInfoClassName, "#1"), "#1");
+  // What the dialog says is the chosen window's, not the window the hook took before.
+  EXPECT_EQ(InfoField(kInfoHandle), "0x" + Hex(tabbed));
+  CHAR proc[32];
+  std::snprintf(
+      proc, sizeof proc, "0x%jX",
+      static_cast<uintmax_t>(reinterpret_cast<uintptr_t>(WinQueryWindowPtr(tabbed, QWP_PFNWP))));
+  EXPECT_EQ(InfoField(kInfoProcedure), proc);
+  EXPECT_EQ(InfoField(kInfoTitle), Text(tabbed));
+  EXPECT_EQ(InfoField(kInfoProcess), std::to_string(testPid_));
+  EXPECT_EQ(InfoField(kInfoCommandLine), "") << "known only inside the window's own process";
   EXPECT_EQ(ReadSetting("zoravent", "LOC", "WIN"), place);
   EXPECT_EQ(ExitZoravent(), 0);
 }
