@@ -20,9 +20,9 @@ TEST_F(ZoraventTest, ShowsItsAboutDialogCentredBeforeTheMainDialogAndEnterCloses
   HWND about = WaitTopLevel("About Zoravent", pid_);
   ASSERT_TRUE(about);
   EXPECT_FALSE(TopLevel("Quenmarks' Zoravent", pid_)) << "no main dialog before About is closed";
-  POINTL centre = Centre(about);
-  EXPECT_LE(std::abs(centre.x - WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 2), 1);
-  EXPECT_LE(std::abs(centre.y - WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / 2), 1);
+  // It shows first where its template puts it and places itself from a message it posts.
+  EXPECT_TRUE(WaitFor([&] { return CentredOnScreen(about); }))
+      << "its centre stays at " << Centre(about).x << "," << Centre(about).y;
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), about);
   Keys({VK_ENTER});
   main_ = WaitTopLevel("Quenmarks' Zoravent", pid_);

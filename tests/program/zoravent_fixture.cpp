@@ -163,6 +163,12 @@ POINTL ZoraventTest::Centre(HWND hwnd) {
   return POINTL{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
 }
 
+bool ZoraventTest::CentredOnScreen(HWND hwnd) {
+  POINTL centre = Centre(hwnd);
+  return std::abs(centre.x - WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 2) <= 1 &&
+         std::abs(centre.y - WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / 2) <= 1;
+}
+
 void ZoraventTest::Move(LONG x, LONG y) {
   ASSERT_EQ(EmuInjectMouse(x, y, 0), ULONG(NO_ERROR));
   WaitInput();

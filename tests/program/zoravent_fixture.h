@@ -49,6 +49,8 @@ class ZoraventTest : public pm::test::DesktopTest {
   static pid_t OwnerPid(HWND hwnd);
   static RECTL ScreenRect(HWND hwnd);
   static POINTL Centre(HWND hwnd);
+  // Whether a window's centre is the screen's, within a pel either way.
+  static bool CentredOnScreen(HWND hwnd);
 
   // Input, each waited for until the programs have taken it.
   static void Move(LONG x, LONG y);
