@@ -7,11 +7,10 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 find_package(X11 REQUIRED)
 
-target_link_libraries(pm PRIVATE Freetype::Freetype Fontconfig::Fontconfig PNG::PNG
-                                 PkgConfig::PIXMAN X11::X11)
+target_link_libraries(pm_objects PRIVATE Freetype::Freetype Fontconfig::Fontconfig PNG::PNG
+                                         PkgConfig::PIXMAN X11::X11)
 
 # The text benchmark measures our text path against FreeType itself, so the internal consumers
-# (tests, benchmarks) may use FreeType too. pm_internal is defined after this file is read.
-cmake_language(DEFER CALL target_include_directories pm_internal INTERFACE
-               ${FREETYPE_INCLUDE_DIRS})
-cmake_language(DEFER CALL target_link_libraries pm_internal INTERFACE ${FREETYPE_LIBRARIES})
+# (tests, benchmarks) may use FreeType too.
+target_include_directories(pm_internal INTERFACE ${FREETYPE_INCLUDE_DIRS})
+target_link_libraries(pm_internal INTERFACE ${FREETYPE_LIBRARIES})

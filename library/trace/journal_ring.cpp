@@ -1,8 +1,29 @@
 // The journal ring's operations, each indivisible under the ring's shared mutex.
 #include "trace/journal_ring.h"
 
+#include <map>
+#include <mutex>
+
 namespace vimb {
 namespace {
+
+// The lock this process opened for each ring it did not create. Every hook mode creates a new
+// lock for its ring; the one this process opened for the mode before is closed once the new one
+// is opened here, so that a process in which hooks run keeps at most one ended mode's lock per
+// ring alive instead of one per mode it ever served.
+std::mutex openedMutex;
+std::map<const JournalRing*, HMTX> openedLocks;
+
+void NoteOpened(const JournalRing& ring, HMTX lock) {
+  HMTX previous = NULLHANDLE;
+  {
+    std::lock_guard<std::mutex> guard(openedMutex);
+    HMTX& slot = openedLocks[&ring];
+    previous = slot;
+    slot = lock;
+  }
+  if (previous && previous != lock) DosCloseMutexSem(previous);
+}
 
 // Holds the ring's lock for one operation. The operation runs even when the lock cannot be
 // had: the hook procedures that use the ring have nobody to report a failure to, and a ring
@@ -16,6 +37,7 @@ class RingLock {
       // use it; hook procedures reach the ring from any process, so the first use opens it.
       HMTX opened = lock_;
       if (DosOpenMutexSem(nullptr, &opened) == NO_ERROR) {
+        NoteOpened(ring, opened);
         DosRequestMutexSem(lock_, SEM_INDEFINITE_WAIT);
       }
     }

@@ -75,13 +75,13 @@ void DrawBevel(HPS hps, const RECTL& rect, bool raised) {
   GpiLine(hps, &p);
 }
 
-void DrawFocusMark(HPS hps, const RECTL& rect) {
+void DrawFocusMark(HPS hps, const RECTL& rect, LONG color) {
   LONG oldMix = GpiQueryMix(hps);
   LONG oldType = GpiQueryLineType(hps);
   LONG oldColor = GpiQueryColor(hps);
   GpiSetMix(hps, FM_XOR);
   GpiSetLineType(hps, LINETYPE_DOT);
-  GpiSetColor(hps, CLR_TRUE);
+  GpiSetColor(hps, color);
   POINTL from{rect.xLeft, rect.yBottom}, to{rect.xRight - 1, rect.yTop - 1};
   GpiMove(hps, &from);
   GpiBox(hps, DRO_OUTLINE, &to, 0, 0);

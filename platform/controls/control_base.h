@@ -26,7 +26,8 @@ std::string ControlText(HWND hwnd);
 // when raised, the other way round when sunken (SYSCLR_BUTTONLIGHT / SYSCLR_BUTTONDARK).
 void DrawBevel(HPS hps, const RECTL& rect, bool raised);
 // The dotted focus mark inside a rectangle, drawn with an exclusive-or so that drawing it again
-// removes it.
-void DrawFocusMark(HPS hps, const RECTL& rect);
+// removes it. `color` is what the pels are combined with, in the PS's colour mode: CLR_TRUE
+// flips every bit.
+void DrawFocusMark(HPS hps, const RECTL& rect, LONG color = CLR_TRUE);
 
 }  // namespace pm::controls

@@ -6,16 +6,14 @@
 
 #include "controls/control_base.h"
 #include "controls/frame.h"
+#include "gpi/region.h"
 #include "input/pointer_image.h"
+#include "kernel/lock.h"
+#include "win/core.h"
+#include "win/paint.h"
 
 namespace pm::controls {
 namespace {
-
-bool Intersect(const RECTL& a, const RECTL& b, RECTL* out) {
-  *out = RECTL{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
-               std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
-  return out->xLeft < out->xRight && out->yBottom < out->yTop;
-}
 
 bool IsActive(HWND frame) {
   return WinQueryWindowUShort(frame, QWS_FLAGS) & FF_ACTIVE;
@@ -80,9 +78,11 @@ void DrawScrollCorner(HPS hps, const FrameLayout& l) {
 // that answers WM_ERASEBACKGROUND may draw into the frame's presentation space; TRUE asks the
 // frame to erase. What lies over the erased area is asked to paint again, so that a child that
 // painted before its frame is not left erased.
-void EraseInside(HWND frame, HPS hps, const RECTL& update, const FrameLayout& l) {
-  RECTL area;
-  if (!Intersect(update, l.client, &area)) return;
+void EraseInside(HWND frame, HPS hps, const gfx::Region& update, const FrameLayout& l) {
+  gfx::Region inside = update;
+  inside.Intersect(gfx::Region::FromRect(l.client));
+  if (inside.Empty()) return;
+  RECTL area = inside.Extents().ToRect();
   HWND client = WinWindowFromID(frame, FID_CLIENT);
   if (client && !WinIsWindowVisible(client)) client = 0;
   RECTL asked = area;
@@ -92,9 +92,11 @@ void EraseInside(HWND frame, HPS hps, const RECTL& update, const FrameLayout& l)
   HENUM e = WinBeginEnumWindows(frame);
   for (HWND child; (child = WinGetNextWindow(e));) {
     SWP swp;
-    RECTL over;
     if (!WinQueryWindowPos(child, &swp) || !(swp.fl & SWP_SHOW)) continue;
-    if (!Intersect(area, RECTL{swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy}, &over)) continue;
+    gfx::Region erased = inside;
+    erased.Intersect(gfx::Region::FromRect(RECTL{swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy}));
+    if (erased.Empty()) continue;
+    RECTL over = erased.Extents().ToRect();
     RECTL local{over.xLeft - swp.x, over.yBottom - swp.y, over.xRight - swp.x, over.yTop - swp.y};
     WinInvalidateRect(child, &local, TRUE);
   }
@@ -146,8 +148,14 @@ void PaintIcon(HWND frame, HPS hps, LONG cx, LONG cy) {
 }  // namespace
 
 void PaintFrame(HWND frame) {
-  RECTL update{};
-  HPS hps = WinBeginPaint(frame, NULLHANDLE, &update);
+  // The region itself, not its bounding box: activation invalidates the four sides of the
+  // border, whose box is the whole frame.
+  gfx::Region update;
+  {
+    ArenaLock lock;
+    if (win::WindowRecord* w = win::FindWindow(frame)) update = win::UpdateRegion(*w);
+  }
+  HPS hps = WinBeginPaint(frame, NULLHANDLE, nullptr);
   if (!hps) return;
   SWP self;
   if (WinQueryWindowPos(frame, &self)) {

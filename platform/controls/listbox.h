@@ -38,7 +38,8 @@ struct ListBox {
   bool focused = false;
   bool markShown = false;  // the focus mark is on the screen at markRect
   RECTL markRect{};
-  bool dead = false;  // WM_DESTROY came; pending work must stop
+  LONG markFlip = CLR_TRUE;  // the bits of the pels the mark flips (RGB, or CLR_TRUE for all)
+  bool dead = false;         // WM_DESTROY came; pending work must stop
 
   // A selection by dragging: the selection when the press came, where the range starts and
   // the state the range gets.

@@ -84,6 +84,25 @@ void DrawBorder(HPS hps, const RECTL& win) {
   GpiBox(hps, DRO_OUTLINE, &to, 0, 0);
 }
 
+// What the cursor's dotted frame flips in the pels of the item under it: the bits that turn
+// the item's background into its text colour, so that the frame shows in the text colour on
+// selected and unselected items alike (flipping every bit would turn the grey of the highlight
+// into a grey as dark). Items an owner draws have colours the list box does not know: there it
+// flips every bit.
+LONG CursorFlip(const ListBox& lb, LONG index) {
+  if (DrawingOwner(lb)) return CLR_TRUE;
+  bool selected = lb.items[size_t(index)].selected;
+  LONG back = WinQuerySysColor(HWND_DESKTOP, selected ? SYSCLR_HILITEBACKGROUND : SYSCLR_WINDOW, 0);
+  LONG fore =
+      WinQuerySysColor(HWND_DESKTOP, selected ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT, 0);
+  return back ^ fore;
+}
+
+void DrawCursorFrame(HPS hps, const RECTL& rect, LONG flip) {
+  if (flip != CLR_TRUE) GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  DrawFocusMark(hps, rect, flip);
+}
+
 bool Meets(const gfx::Region& region, const RECTL& rect) {
   gfx::Region r = gfx::Region::FromRect(rect);
   r.Intersect(region);
@@ -175,7 +194,7 @@ void HideMark(ListBox& lb) {
   if (!lb.markShown) return;
   lb.markShown = false;
   AreaPS ps(lb.hwnd, ItemArea(lb));
-  if (ps.Get()) DrawFocusMark(ps.Get(), lb.markRect);
+  if (ps.Get()) DrawCursorFrame(ps.Get(), lb.markRect, lb.markFlip);
 }
 
 void ShowMark(ListBox& lb) {
@@ -189,9 +208,11 @@ void ShowMark(ListBox& lb) {
   if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
   AreaPS ps(lb.hwnd, area);
   if (!ps.Get()) return;
-  DrawFocusMark(ps.Get(), r);
+  LONG flip = CursorFlip(lb, lb.cursor);
+  DrawCursorFrame(ps.Get(), r, flip);
   lb.markShown = true;
   lb.markRect = r;
+  lb.markFlip = flip;
 }
 
 }  // namespace pm::controls

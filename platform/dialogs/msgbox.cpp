@@ -267,11 +267,40 @@ HWND CreateBox(HWND parent, HWND owner, const BoxSpec& spec) {
   return frame;
 }
 
+// A queue for the time of one box, for a thread that has none: a worker thread that meets a
+// failure must still be able to ask its user. What the thread had before is what it has after.
+class QueueForBox {
+ public:
+  QueueForBox() {
+    {
+      ArenaLock lock;
+      if (win::CurrentQueue()) return;
+    }
+    HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
+    if (!hab) hab = ownAnchor_ = WinInitialize(0);
+    if (hab) ownQueue_ = WinCreateMsgQueue(hab, 0);
+  }
+  ~QueueForBox() {
+    if (ownQueue_) WinDestroyMsgQueue(ownQueue_);
+    if (ownAnchor_) WinTerminate(ownAnchor_);
+  }
+  QueueForBox(const QueueForBox&) = delete;
+  QueueForBox& operator=(const QueueForBox&) = delete;
+
+ private:
+  HAB ownAnchor_ = 0;
+  HMQ ownQueue_ = 0;
+};
+
 ULONG RunBox(HWND parent, HWND owner, const BoxSpec& spec) {
   {
     ArenaLock lock;
     if (!win::FindWindow(parent) || (owner && !win::FindWindow(owner)))
       return win::Fail(PMERR_INVALID_HWND, ULONG(MBID_ERROR));
+  }
+  QueueForBox queue;
+  {
+    ArenaLock lock;
     if (!win::CurrentQueue()) return win::Fail(PMERR_NO_MSG_QUEUE, ULONG(MBID_ERROR));
   }
   WinAlarm(HWND_DESKTOP, AlarmOf(spec.flStyle));

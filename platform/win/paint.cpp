@@ -1,5 +1,6 @@
 #include "win/paint.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kernel/desktop.h"
@@ -10,7 +11,9 @@
 namespace pm::win {
 namespace {
 
-gfx::Box BoundsOf(const WindowRecord& w) { return gfx::Box{0, 0, w.cx, w.cy}; }
+gfx::Box BoundsOf(const WindowRecord& w) {
+  return gfx::Box{0, 0, w.cx, w.cy};
+}
 
 gfx::Box DesktopBox(const WindowRecord& w) {
   POINTL o = DesktopOrigin(w);
@@ -155,6 +158,39 @@ void ExposeArea(const WindowRecord& w) {
     inSib.Translate(-sib->x, -sib->y);
     InvalidateWindow(*sib, inSib, true);
     s = sib->next;
+  }
+}
+
+std::vector<SiblingCover> CoverAmongSiblings(const WindowRecord& parent) {
+  PM_ASSERT_LOCKED();
+  std::vector<SiblingCover> covers;
+  gfx::Region inFront;
+  auto& windows = Root().windows;
+  for (WindowRecord* c = windows.Find(parent.firstChild); c; c = windows.Find(c->next)) {
+    if (!(c->style & WS_VISIBLE)) continue;
+    gfx::Region box(gfx::Box{c->x, c->y, c->x + c->cx, c->y + c->cy});
+    gfx::Region covered = inFront;
+    covered.Intersect(box);
+    covers.push_back({c->self, std::move(covered)});
+    inFront.Union(box);
+  }
+  return covers;
+}
+
+void InvalidateUncovered(const std::vector<SiblingCover>& before,
+                         const std::vector<SiblingCover>& after) {
+  PM_ASSERT_LOCKED();
+  for (const SiblingCover& now : after) {
+    auto was = std::find_if(before.begin(), before.end(),
+                            [&](const SiblingCover& b) { return b.hwnd == now.hwnd; });
+    if (was == before.end()) continue;
+    gfx::Region uncovered = was->covered;
+    uncovered.Subtract(now.covered);
+    if (uncovered.Empty()) continue;
+    WindowRecord* w = Root().windows.Find(now.hwnd);
+    if (!w) continue;
+    uncovered.Translate(-w->x, -w->y);
+    InvalidateWindow(*w, uncovered, true);
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <pm/pmwin.h>
 
+#include <vector>
+
 #include "gpi/region.h"
 #include "win/records.h"
 
@@ -32,6 +34,18 @@ bool UpdateBounds(const WindowRecord& w, RECTL* bounds);
 // Invalidates what becomes visible when the window goes away from where it is now: the part
 // of its parent and of the siblings behind it that it covered. Lock held.
 void ExposeArea(const WindowRecord& w);
+
+// What the siblings of one parent hide of one another: for each visible child, the part of its
+// rectangle (parent coordinates) under the visible siblings in front of it. Lock held.
+struct SiblingCover {
+  HWND hwnd;
+  gfx::Region covered;
+};
+std::vector<SiblingCover> CoverAmongSiblings(const WindowRecord& parent);
+// After a change of z-order among the children of one parent: invalidates in each child what
+// `before` had covered and is uncovered now, and nothing else. Lock held.
+void InvalidateUncovered(const std::vector<SiblingCover>& before,
+                         const std::vector<SiblingCover>& after);
 
 // Where drawing into the window may land now, in desktop coordinates: its rectangle within
 // every ancestor, less the siblings in front of it and of every ancestor that clips its

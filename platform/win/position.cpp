@@ -107,20 +107,28 @@ Changes Apply(WindowRecord& w, const SWP& swp) {
   w.y = y;
   w.cx = cx;
   w.cy = cy;
+  // A window that only changes its place in the z-order repaints, with its siblings, what that
+  // uncovers, as if the pels of the rest were kept.
+  bool restacking = wasShowing && !changes.geometry && !(fl & SWP_HIDE);
+  std::vector<SiblingCover> coverBefore;
   // An adjusted insert-behind that names no sibling any more leaves the z-order alone.
   if ((fl & SWP_ZORDER) && swp.hwndInsertBehind != w.self &&
       ValidInsertBehind(w, swp.hwndInsertBehind)) {
     if (WindowRecord* parent = Root().windows.Find(w.parent)) {
+      if (restacking) coverBefore = CoverAmongSiblings(*parent);
       HWND prevBefore = w.prev, nextBefore = w.next;
       UnlinkWindow(w);
       LinkWindow(w, *parent, swp.hwndInsertBehind);
       changes.zorder = w.prev != prevBefore || w.next != nextBefore;
+      if (changes.zorder && restacking && !(fl & SWP_NOREDRAW))
+        InvalidateUncovered(coverBefore, CoverAmongSiblings(*parent));
     }
   }
   if (fl & SWP_SHOW) w.style |= WS_VISIBLE;
   if (fl & SWP_HIDE) w.style &= ~ULONG(WS_VISIBLE);
   bool showing = Showing(w);
-  if (showing && !(fl & SWP_NOREDRAW) && (changes.geometry || changes.zorder || !wasShowing))
+  if (showing && !(fl & SWP_NOREDRAW) &&
+      (changes.geometry || (changes.zorder && !restacking) || !wasShowing))
     InvalidateWindow(w, nullptr, true);
   if (changes.geometry || changes.zorder || showing != wasShowing) TreeChanged();
   return changes;

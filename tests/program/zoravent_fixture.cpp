@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "gpi/framebuffer.h"
 #include "support/wait.h"
 
 extern char** environ;
@@ -274,9 +273,15 @@ bool ZoraventTest::WaitFor(const std::function<bool()>& condition, int timeoutMs
 
 std::vector<uint32_t> ZoraventTest::Pels(const RECTL& rect) {
   std::vector<uint32_t> pels;
-  pm::gfx::Surface screen = pm::gfx::ScreenSurface();
-  for (LONG y = rect.yBottom; y < rect.yTop; ++y)
-    for (LONG x = rect.xLeft; x < rect.xRight; ++x) pels.push_back(screen.At(x, y));
+  HPS hps = WinGetScreenPS(HWND_DESKTOP);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  for (LONG y = rect.yBottom; y < rect.yTop; ++y) {
+    for (LONG x = rect.xLeft; x < rect.xRight; ++x) {
+      POINTL p{x, y};
+      pels.push_back(uint32_t(GpiQueryPel(hps, &p)));
+    }
+  }
+  WinReleasePS(hps);
   return pels;
 }
 

@@ -11,8 +11,9 @@ namespace {
 const EMUDLGITEM kItems[] = {
     {WC_FRAME, "Breakpoints", FS_DLGBORDER | WS_VISIBLE, 80, 80, 180, 60, kBreakpointDialog, 4,
      FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, "8.Helv", nullptr},
-    {WC_STATIC, "~Address:", SS_TEXT | DT_LEFT | DT_VCENTER | WS_VISIBLE, 6, 34, 40, 10, 201, 0, 0,
-     nullptr, nullptr},
+    // A label shows its mnemonic and hands the focus to the field after it, as PM's are.
+    {WC_STATIC, "~Address:", SS_TEXT | DT_LEFT | DT_VCENTER | DT_MNEMONIC | WS_VISIBLE, 6, 34, 40,
+     10, 201, 0, 0, nullptr, nullptr},
     {WC_ENTRYFIELD, nullptr, ES_MARGIN | ES_AUTOSCROLL | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 50, 34,
      120, 10, kAddressField, 0, 0, nullptr, nullptr},
     {WC_BUTTON, "OK", BS_PUSHBUTTON | BS_DEFAULT | WS_VISIBLE | WS_TABSTOP | WS_GROUP, 40, 8, 44,

@@ -23,9 +23,9 @@ using namespace pmctl;
 constexpr double kDefaultAnswerSeconds = 10;
 
 const Command* const kCommands[] = {
-    &kWindowsCommand, &kFindCommand,      &kWaitWindowCommand, &kMoveCommand,
-    &kClickCommand,   &kKeyCommand,       &kTypeCommand,       &kSnapshotCommand,
-    &kBeepsCommand,   &kClipboardCommand, &kSendCommand,       &kPostCommand,
+    &kWindowsCommand, &kFindCommand, &kWaitWindowCommand, &kMoveCommand,  &kClickCommand,
+    &kKeyCommand,     &kTypeCommand, &kSnapshotCommand,   &kBeepsCommand, &kClipboardCommand,
+    &kSendCommand,    &kPostCommand, &kRecordCommand,     &kPlayCommand,
 };
 
 const Command* FindCommand(const std::string& name) {

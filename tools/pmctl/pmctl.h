@@ -56,5 +56,7 @@ extern const Command kBeepsCommand;
 extern const Command kClipboardCommand;
 extern const Command kSendCommand;
 extern const Command kPostCommand;
+extern const Command kRecordCommand;
+extern const Command kPlayCommand;
 
 }  // namespace pmctl

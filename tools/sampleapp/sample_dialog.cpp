@@ -49,7 +49,8 @@ const EMUDLGITEM kItems[] = {
     {WC_SCROLLBAR, nullptr, SBS_HORZ | kVisible, 8, 84, 166, 8, 132, 0, 0, nullptr, nullptr},
     {WC_SCROLLBAR, nullptr, SBS_VERT | kVisible, 180, 96, 8, 48, 133, 0, 0, nullptr, nullptr},
     // The rarer classes.
-    {WC_COMBOBOX, nullptr, CBS_DROPDOWN | kTab, 8, 60, 80, 20, 140, 0, 0, nullptr, nullptr},
+    // A drop-down box spans its entry field and its open list, over the controls below.
+    {WC_COMBOBOX, nullptr, CBS_DROPDOWN | kTab, 8, 24, 80, 56, kComboId, 0, 0, nullptr, nullptr},
     {WC_SPINBUTTON, nullptr, SPBS_NUMERICONLY | SPBS_MASTER | kTab, 94, 66, 50, 12, 141, 0, 0,
      nullptr, nullptr},
     {WC_CONTAINER, "Container", CCS_SINGLESEL | kTab, 194, 96, 96, 48, 142, 0, 0, nullptr, nullptr},
@@ -76,8 +77,10 @@ MRESULT EXPENTRY DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       char handle[11];
       FormatHandle(HWND(ULONG_PTR(PVOIDFROMMP(mp2))), handle);
       WinSetDlgItemText(hwnd, kHandleFieldId, handle);
-      for (const char* item : kListItems)
+      for (const char* item : kListItems) {
         WinSendDlgItemMsg(hwnd, 130, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+        WinSendDlgItemMsg(hwnd, kComboId, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(item));
+      }
       const char* text = "A multi-line entry field\nwith two lines of text.";
       WinSetDlgItemText(hwnd, 131, text);
       WinSendDlgItemMsg(hwnd, 132, SBM_SETSCROLLBAR, MPFROMSHORT(10), MPFROM2SHORT(0, 100));

@@ -30,6 +30,7 @@ inline constexpr USHORT kDialogId = 100;
 inline constexpr USHORT kHandleFieldId = 101;   // an entry field holding the client's handle
 inline constexpr USHORT kPlainButtonId = 102;   // BS_PUSHBUTTON | WS_VISIBLE and nothing else
 inline constexpr USHORT kNoTextStaticId = 103;  // a static without text
+inline constexpr USHORT kComboId = 140;         // a drop-down combination box with four items
 inline constexpr USHORT kMenuId = kMainFrameId;
 
 // Menu commands.

@@ -7,6 +7,7 @@
 #include <vimb/vimbcont.h>
 #include <vimb/vimbcore.h>
 #include <vimb/vimbctl.h>
+#include <vimb/vimbhook.h>
 #include <vimb/vimbinsp.h>
 #include <vimb/vimbstyle.h>
 #include <vimb/vimbtrace.h>

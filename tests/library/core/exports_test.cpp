@@ -1,18 +1,14 @@
 // libvimb.so as a module: it exports its export list and nothing else, is known as "VIMB", and
 // its initialisation and termination routine sets up and gives up the shared data.
 #include <dlfcn.h>
-#include <elf.h>
 #include <gtest/gtest.h>
 #include <vimb/vimb.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "core/shared_data.h"
+#include "support/elf_symbols.h"
 #include "vimb_desktop_test.h"
 
 namespace {
@@ -31,6 +27,19 @@ const std::set<std::string> kExports = {
     "FileIsValid",
     "FileSearchEnvPath",
     "FindWindow",
+    "HookInstall",
+    "HookModeInit",
+    "HookModeQuery",
+    "HookModeResume",
+    "HookModeSuspend",
+    "HookModeTerminate",
+    "HookModeTogglePlay",
+    "HookQuerySuspend",
+    "HookQueryType",
+    "InputHookCallback",
+    "KBHookCallback",
+    "KBHookInstall",
+    "KBHookRelease",
     "LBItemIsSelected",
     "LBItemQuery",
     "LBItemSelect",
@@ -52,6 +61,7 @@ const std::set<std::string> kExports = {
     "MenuItemModify",
     "MenuItemQueryWindow",
     "MenuQueryItem",
+    "PlayHookCallback",
     "ProcessInfoCallback",
     "ProcessInfoInit",
     "ProcessInfoQueryEnvironment",
@@ -68,6 +78,7 @@ const std::set<std::string> kExports = {
     "ProcessInfoRelease",
     "ProcessInfoSetBrowse",
     "ProcessInfoSetLevel",
+    "RecordHookCallback",
     "ReportArgs",
     "ReportError",
     "ReportMsg",
@@ -97,38 +108,8 @@ std::string LibraryPath() {
   return vimb::test::VimbDesktopTest::BinPath("libvimb.so");
 }
 
-// The symbols that a shared object defines in its dynamic symbol table, read from the file.
-std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<char> image((std::istreambuf_iterator<char>(file)), {});
-  std::set<std::string> names;
-  if (image.size() < sizeof(Elf64_Ehdr)) return names;
-  const auto* header = reinterpret_cast<const Elf64_Ehdr*>(image.data());
-  if (std::memcmp(header->e_ident, ELFMAG, SELFMAG) != 0 ||
-      header->e_ident[EI_CLASS] != ELFCLASS64 ||
-      header->e_shoff + size_t(header->e_shnum) * sizeof(Elf64_Shdr) > image.size()) {
-    return names;
-  }
-  const auto* sections = reinterpret_cast<const Elf64_Shdr*>(image.data() + header->e_shoff);
-  for (int i = 0; i < header->e_shnum; ++i) {
-    if (sections[i].sh_type != SHT_DYNSYM || sections[i].sh_link >= header->e_shnum) continue;
-    const Elf64_Shdr& strings = sections[sections[i].sh_link];
-    const auto* symbols = reinterpret_cast<const Elf64_Sym*>(image.data() + sections[i].sh_offset);
-    size_t count = sections[i].sh_size / sizeof(Elf64_Sym);
-    for (size_t s = 0; s < count; ++s) {
-      const Elf64_Sym& symbol = symbols[s];
-      int binding = ELF64_ST_BIND(symbol.st_info);
-      // Undefined symbols are imports; the absolute one names the version of the export list.
-      if (symbol.st_shndx == SHN_UNDEF || symbol.st_shndx == SHN_ABS) continue;
-      if (binding != STB_GLOBAL && binding != STB_WEAK) continue;
-      names.insert(image.data() + strings.sh_offset + symbol.st_name);
-    }
-  }
-  return names;
-}
-
 TEST(VimbExports, TheDynamicSymbolTableHoldsTheExportListOnly) {
-  std::set<std::string> defined = DefinedDynamicSymbols(LibraryPath());
+  std::set<std::string> defined = pm::test::DefinedDynamicSymbols(LibraryPath());
   EXPECT_EQ(defined, kExports);
 }
 

@@ -1,6 +1,9 @@
 // Message boxes: their buttons, icons and texts, how they answer clicks and keys, and that a
 // test or a script finds them by caption and presses their buttons by id.
+#include <future>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs/dialog_fixture.h"
@@ -234,6 +237,25 @@ TEST_F(MessageBoxTest, BadArgumentsAnswerError) {
   EXPECT_EQ(WinMessageBox(HWND(0x12345678), HWND_DESKTOP, "x", "Bad", 1, MB_OK), ULONG(MBID_ERROR));
   EXPECT_EQ(LastErrorOf(hab_), PMERR_INVALID_HWND);
   EXPECT_EQ(FindTopLevel("Bad"), HWND(0));
+}
+
+// A worker thread without a queue of its own still reaches its user, and is left without one.
+TEST_F(MessageBoxTest, AThreadWithoutAQueueGetsOneForItsBox) {
+  std::promise<std::pair<ULONG, HAB>> answer;
+  std::thread worker([&] {
+    ULONG result =
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Text", "From a worker", 1, MB_YESNO | MB_ERROR);
+    answer.set_value({result, WinQueryAnchorBlock(HWND_DESKTOP)});
+  });
+  HWND box = WaitForTopLevel("From a worker");
+  EXPECT_TRUE(box);
+  HWND no = box ? WinWindowFromID(box, MBID_NO) : 0;
+  if (no) Click(no);
+  worker.join();
+  auto [result, habAfter] = answer.get_future().get();
+  EXPECT_EQ(result, ULONG(MBID_NO));
+  EXPECT_EQ(habAfter, HAB(0));
+  EXPECT_FALSE(WinIsWindow(0, box));
 }
 
 TEST_F(MessageBoxTest, AScriptInAnotherProcessFindsTheBoxAndPressesItsButton) {

@@ -62,6 +62,55 @@ TEST_F(PaintTest, MovingAWindowOffAnotherRepaintsTheUncoveredPart) {
   EXPECT_TRUE(AllPels({600, 400, 700, 500}, kBlue));
 }
 
+TEST_F(PaintTest, AChangeOfZOrderRepaintsWhatItUncoversAndNothingElse) {
+  // Two windows overlap in (200, 200, 300, 300) of the parent: red behind, blue in front. Each
+  // gets green by hand outside the overlap, which only a needless repaint would take away.
+  enum Moved { kBackToTop, kFrontToBottom, kFrontToTop };
+  struct Case {
+    const char* what;
+    bool children;  // children of a window, which paint over their siblings, or frames
+    Moved moved;
+    uint32_t overlap;
+  } cases[] = {
+      {"frames: the one behind comes to the top", false, kBackToTop, kRed},
+      {"frames: the one in front goes to the bottom", false, kFrontToBottom, kRed},
+      {"frames: the one in front to the top, where it is", false, kFrontToTop, kBlue},
+      {"children: the one behind comes to the top", true, kBackToTop, kRed},
+      {"children: the one in front goes to the bottom", true, kFrontToBottom, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND parent = c.children ? MakeWindow(HWND_DESKTOP, 0, 0, 600, 600, 0) : HWND_DESKTOP;
+    ULONG style = WS_VISIBLE | (c.children ? 0 : WS_CLIPSIBLINGS);
+    HWND back = MakeWindow(parent, 100, 100, 200, 200, kRed, style);
+    HWND front = MakeWindow(parent, 200, 200, 200, 200, kBlue, style);
+    ASSERT_TRUE(parent && back && front);
+    Pump();
+    ASSERT_TRUE(AllPels({200, 200, 300, 300}, kBlue));
+    auto paintGreen = [](HWND hwnd, std::initializer_list<RECTL> rects) {
+      HPS hps = WinGetPS(hwnd);
+      GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+      for (RECTL r : rects) WinFillRect(hps, &r, LONG(kGreen));
+      WinReleasePS(hps);
+    };
+    paintGreen(back, {{0, 0, 200, 100}, {0, 100, 100, 200}});
+    paintGreen(front, {{100, 0, 200, 200}, {0, 100, 100, 200}});
+    HWND moved = c.moved == kBackToTop ? back : front;
+    HWND behind = c.moved == kFrontToBottom ? HWND_BOTTOM : HWND_TOP;
+    ASSERT_TRUE(WinSetWindowPos(moved, behind, 0, 0, 0, 0, SWP_ZORDER));
+    Pump();
+    EXPECT_TRUE(AllPels({200, 200, 300, 300}, c.overlap)) << "the overlap";
+    EXPECT_TRUE(AllPels({100, 100, 300, 200}, kGreen) && AllPels({100, 200, 200, 300}, kGreen))
+        << "the rest of the red window";
+    EXPECT_TRUE(AllPels({300, 200, 400, 400}, kGreen) && AllPels({200, 300, 300, 400}, kGreen))
+        << "the rest of the blue window";
+    WinDestroyWindow(back);
+    WinDestroyWindow(front);
+    if (c.children) WinDestroyWindow(parent);
+    Pump();
+  }
+}
+
 TEST_F(PaintTest, ChildrenAreClippedFromAParentThatClipsThem) {
   HWND parent = MakeWindow(HWND_DESKTOP, 100, 100, 300, 300, kRed, WS_VISIBLE | WS_CLIPCHILDREN);
   HWND child = MakeWindow(parent, 50, 50, 100, 100, kBlue);

@@ -48,16 +48,21 @@ TEST_F(Sending, ThreadsSendingToEachOtherAtOnceDoNotDeadlock) {
     switch (msg) {
       case WM_USER + 1:  // nested: the receiver sends back while the sender waits
         return MRFROMLONG(LONGFROMMR(WinSendMsg(mine, WM_USER + 2, MPFROMLONG(v), nullptr)) + 1);
-      case WM_USER + 2: return MRFROMLONG(v * 10);
+      case WM_USER + 2:
+        return MRFROMLONG(v * 10);
       case WM_USER + 3:  // the other thread's own stream of sends to us
         for (ULONG i = 0; i < kRounds; ++i)
           if (LONGFROMMR(WinSendMsg(mine, WM_USER + 4, MPFROMLONG(i), nullptr)) == i * 2)
             ++goodThere;
         WinPostMsg(mine, WM_USER + 6, nullptr, nullptr);
         return MRFROMLONG(0);
-      case WM_USER + 4: return MRFROMLONG(v * 2);
-      case WM_USER + 5: return MRFROMLONG(v * 3);
-      default: (void)h; return std::nullopt;
+      case WM_USER + 4:
+        return MRFROMLONG(v * 2);
+      case WM_USER + 5:
+        return MRFROMLONG(v * 3);
+      default:
+        (void)h;
+        return std::nullopt;
     }
   });
   EXPECT_EQ(LONGFROMMR(WinSendMsg(other.hwnd(), WM_USER + 1, MPFROMLONG(4), nullptr)), 41u);
@@ -123,11 +128,16 @@ TEST_F(Sending, RunawayRecursionFailsOneCallNotTheThread) {
 
 TEST_F(Sending, OnlyTheOwnerThreadDispatchesToAWindow) {
   WindowThread other;
-  QMSG qmsg{other.hwnd(), WM_USER, nullptr, nullptr, 0, {0, 0}, 0};
   Log().Clear();
+  QMSG qmsg{other.hwnd(), WM_USER, nullptr, nullptr, 0, {0, 0}, 0};
   EXPECT_EQ(WinDispatchMsg(hab_, &qmsg), nullptr);
   EXPECT_EQ(LastError(), PMERR_CALL_FROM_WRONG_THREAD);
-  EXPECT_TRUE(Log().All().empty());
+  // The owner thread goes on with messages of its own meanwhile (it paints its new window); the
+  // refused one must reach the window neither here nor later there. What the owner takes after
+  // a message posted now came before it.
+  ASSERT_TRUE(WinPostMsg(other.hwnd(), WM_USER + 1, nullptr, nullptr));
+  ASSERT_TRUE(WaitUntil([] { return !Log().Only({WM_USER + 1}).empty(); }));
+  EXPECT_TRUE(SequenceIs(Log().Only({WM_USER, WM_USER + 1}), {{other.hwnd(), WM_USER + 1}}));
 }
 
 MRESULT EXPENTRY Subclass(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -78,6 +78,10 @@ PmctlProcess::~PmctlProcess() {
   if (err_ >= 0) close(err_);
 }
 
+void PmctlProcess::Interrupt() {
+  if (pid_ > 0) kill(pid_, SIGINT);
+}
+
 PmctlResult PmctlProcess::Finish() {
   PmctlResult result;
   if (pid_ <= 0) return result;

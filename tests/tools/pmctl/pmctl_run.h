@@ -29,6 +29,8 @@ class PmctlProcess {
 
   // Waits (at most 30 seconds, then kills it) for it to end and returns what it said.
   PmctlResult Finish();
+  // Interrupts it as Ctrl+C in its terminal would (SIGINT).
+  void Interrupt();
 
   pid_t pid() const { return pid_; }
 

@@ -1,18 +1,29 @@
 // sampleapp as a user meets it, on a desktop of the test's own and driven by injected keys and
 // clicks: its secondary frames close alone and the main frame ends it, Help > About shows a
-// message box, and F1 shows the help panel of the window or menu item at hand.
+// message box, its combination box drops a list of several rows, and F1 shows the help panel of
+// the window or menu item at hand.
 #include <gtest/gtest.h>
 #include <pm/pm.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/display/png_file.h"
+#include "sampleapp.h"
 #include "support/desktop_fixture.h"
+#include "support/painted.h"
 #include "support/wait.h"
 
 namespace pm::test {
 namespace {
+
+// The ids of the list and the entry field of a combination box.
+constexpr USHORT kComboListId = 0x029a, kComboEditId = 0x029b;
 
 struct Key {
   ULONG vkey, scan, chr;
@@ -85,7 +96,11 @@ class SampleApp : public DesktopTest {
   static void Click(HWND hwnd) {
     RECTL rect{};
     ASSERT_TRUE(WinQueryWindowRect(hwnd, &rect));
-    POINTL at{rect.xRight / 2, rect.yTop / 2};
+    ClickAt(hwnd, rect.xRight / 2, rect.yTop / 2);
+  }
+  // A click at a point of the window (window coordinates).
+  static void ClickAt(HWND hwnd, LONG x, LONG y) {
+    POINTL at{x, y};
     ASSERT_TRUE(WinMapWindowPoints(hwnd, HWND_DESKTOP, &at, 1));
     ASSERT_EQ(EmuInjectMouse(at.x, at.y, EMU_BUTTON1), NO_ERROR);
     ASSERT_EQ(EmuInjectMouse(at.x, at.y, 0), NO_ERROR);
@@ -170,6 +185,76 @@ TEST_F(SampleApp, HelpAboutShowsAMessageBox) {
   Press({kEnter});
   EXPECT_TRUE(WaitUntil([&] { return !WinIsWindow(hab_, box); }));
   EXPECT_TRUE(Running());
+}
+
+TEST_F(SampleApp, TheCombinationBoxDropsItsListOfFourItemsOverTheControlsBelow) {
+  HWND dialog = TopLevel("Sample Controls");
+  HWND combo = WinWindowFromID(dialog, sampleapp::kComboId);
+  HWND list = WinWindowFromID(combo, kComboListId), edit = WinWindowFromID(combo, kComboEditId);
+  ASSERT_TRUE(combo && list && edit);
+  SWP box{}, field{}, dropped{};
+  ASSERT_TRUE(WinQueryWindowPos(combo, &box) && WinQueryWindowPos(edit, &field));
+  // The template's height spans the entry field and the open list: far more than the field.
+  EXPECT_GT(box.cy, 4 * field.cy);
+
+  // The dialog inactive, as a user finds it after working in the main window, and a click on
+  // the button at the right end of the entry field once the dialog shows.
+  Activate(main_);
+  ASSERT_TRUE(WaitUntil([&] { return Painted(dialog); }));
+  LONG cxButton = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+  ClickAt(combo, box.cx - cxButton / 2, field.y + field.cy / 2);
+  ASSERT_TRUE(WaitUntil([&] { return WinIsWindowVisible(list); }));
+  ASSERT_EQ(EmuWaitInputIdle(5000), NO_ERROR);
+  ASSERT_TRUE(WinQueryWindowPos(list, &dropped));
+  EXPECT_EQ(dropped.y, 0) << "the list reaches down to the bottom of the box";
+  EXPECT_LE(dropped.y + dropped.cy, field.y) << "and up to the entry field";
+  EXPECT_GE(dropped.y + dropped.cy, field.y - 4);
+  // All four items fit, so there is nothing to scroll.
+  HWND bar = WinWindowFromID(list, FID_VERTSCROLL);
+  ASSERT_TRUE(bar);
+  MRESULT range = WinSendMsg(bar, SBM_QUERYRANGE, nullptr, nullptr);
+  EXPECT_EQ(SHORT1FROMMR(range), SHORT2FROMMR(range));
+
+  // The screen shows the list over the slider below the entry field: the window colour of its
+  // items where the slider would show the dialog's background.
+  RECTL over{};
+  ASSERT_TRUE(WinQueryWindowRect(WinWindowFromID(dialog, 143), &over));
+  WinMapWindowPoints(WinWindowFromID(dialog, 143), list, reinterpret_cast<PPOINTL>(&over), 2);
+  over = {std::max<LONG>(over.xLeft, 2), std::max<LONG>(over.yBottom, 2),
+          std::min<LONG>(over.xRight, dropped.cx - 2 - cxButton),
+          std::min<LONG>(over.yTop, dropped.cy - 2)};
+  WinMapWindowPoints(list, HWND_DESKTOP, reinterpret_cast<PPOINTL>(&over), 2);
+  std::string file = testing::TempDir() + "sampleapp_combo_" + std::to_string(getpid()) + ".png";
+  uint32_t window = ULONG(WinQuerySysColor(HWND_DESKTOP, SYSCLR_WINDOW, 0)) & 0xFFFFFF;
+  size_t pels = 0, white = 0;
+  // The application paints in its own time: the screen is looked at once it has painted all of
+  // the dialog, until it shows the list.
+  auto showsTheList = [&] {
+    if (!Painted(dialog)) return false;
+    Picture screen;
+    if (EmuSnapshot(file.c_str(), HWND_DESKTOP) != NO_ERROR || !ReadPng(file, &screen))
+      return false;
+    pels = white = 0;
+    for (LONG y = over.yBottom; y < over.yTop; ++y)
+      for (LONG x = over.xLeft; x < over.xRight; ++x, ++pels)
+        white += screen.At(uint32_t(x), screen.height - 1 - uint32_t(y)) == window;
+    return pels > 0 && white * 10 >= pels * 7;
+  };
+  EXPECT_TRUE(WaitUntil(showsTheList)) << white << " of " << pels << " pels";
+  std::remove(file.c_str());
+
+  // The fourth row is there to be clicked: it chooses its item and the list goes up.
+  LONG row = 0;
+  {
+    HPS hps = WinGetPS(list);
+    FONTMETRICS fm{};
+    GpiQueryFontMetrics(hps, sizeof fm, &fm);
+    WinReleasePS(hps);
+    row = fm.lMaxAscender + fm.lMaxDescender;
+  }
+  ClickAt(list, dropped.cx / 3, dropped.cy - 2 - 3 * row - row / 2);
+  EXPECT_TRUE(WaitUntil([&] { return Text(combo) == "Fourth item"; })) << Text(combo);
+  EXPECT_TRUE(WaitUntil([&] { return !WinIsWindowVisible(list); }));
 }
 
 TEST_F(SampleApp, F1ShowsTheHelpPanelOfTheWindowOrMenuItemAtHand) {

@@ -86,6 +86,48 @@ TEST_F(FrameTest, ActivationShowsInTheBorderAndTheTitleBar) {
   EXPECT_EQ(Pel(405, 240), Sys(SYSCLR_INACTIVETITLE));
 }
 
+// Activation changes the colours of the border and the title bar; what the frame holds is left
+// as it is, so that windows that overlap inside it, as a dropped list does its neighbours, keep
+// their order on the screen.
+TEST_F(FrameTest, ActivationRepaintsTheBorderAndNotTheWindowsInside) {
+  struct Case {
+    const char* what;
+    ULONG fcf;
+    ULONG style;
+  } cases[] = {
+      {"a dialog without a client", FCF_TITLEBAR, FS_DLGBORDER},
+      {"a frame with a sizing border", FCF_TITLEBAR, FS_SIZEBORDER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND frames[2] = {}, inside[2] = {};
+    Run([&] {
+      for (int i = 0; i < 2; ++i) {
+        FRAMECDATA data{sizeof(FRAMECDATA), c.fcf, 0, 0};
+        frames[i] =
+            WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Frame", c.style | WS_VISIBLE, 100 + 300 * i,
+                            100, 200, 150, NULLHANDLE, HWND_TOP, 1, &data, nullptr);
+        inside[i] = WinCreateWindow(frames[i], kClientClass, "", WS_VISIBLE, 20, 20, 100, 60,
+                                    frames[i], HWND_TOP, 2, nullptr, nullptr);
+      }
+      WinSetActiveWindow(HWND_DESKTOP, frames[1]);
+    });
+    Pump();
+    size_t painted[2] = {Received(inside[0], WM_PAINT).size(),
+                         Received(inside[1], WM_PAINT).size()};
+    Click({200, 235});  // the first frame's title bar
+    Pump();
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), frames[0]);
+    EXPECT_TRUE(LONGFROMMR(
+        WinSendMsg(WinWindowFromID(frames[0], FID_TITLEBAR), TBM_QUERYHILITE, nullptr, nullptr)));
+    for (int i = 0; i < 2; ++i)
+      EXPECT_EQ(Received(inside[i], WM_PAINT).size(), painted[i]) << "window " << i;
+    Run([&] {
+      for (HWND f : frames) WinDestroyWindow(f);
+    });
+  }
+}
+
 TEST_F(FrameTest, AFrameGivenTheFocusPassesItOn) {
   HWND client1 = 0, client2 = 0;
   HWND first = MakeFrame(FCF_TITLEBAR | FCF_BORDER, 100, 100, 200, 150, WS_VISIBLE, &client1);

@@ -1,9 +1,9 @@
 #include "platform/controls/listbox/control_fixture.h"
 
-#include "gpi/framebuffer.h"
-
 namespace pm::test {
 namespace {
+
+constexpr uint32_t kRgbMask = 0x00FFFFFF;
 
 constexpr ULONG kTaskMsg = WM_USER + 0x7F0;
 constexpr char kOwnerClass[] = "ControlOwner";
@@ -181,14 +181,19 @@ void OwnedControlTest::Type(const std::string& text) {
   WaitInput();
 }
 
+// Through the public API alone, so that tests of the library's controls can share the fixture.
 uint32_t OwnedControlTest::Pel(HWND hwnd, LONG x, LONG y) {
   POINTL p{x, y};
   WinMapWindowPoints(hwnd, HWND_DESKTOP, &p, 1);
-  return gfx::ScreenSurface().At(p.x, p.y) & gfx::kRgbMask;
+  HPS hps = WinGetScreenPS(HWND_DESKTOP);
+  GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+  LONG rgb = GpiQueryPel(hps, &p);
+  WinReleasePS(hps);
+  return uint32_t(rgb) & kRgbMask;
 }
 
 uint32_t OwnedControlTest::SysRgb(LONG sysColor) {
-  return uint32_t(WinQuerySysColor(HWND_DESKTOP, sysColor, 0)) & gfx::kRgbMask;
+  return uint32_t(WinQuerySysColor(HWND_DESKTOP, sysColor, 0)) & kRgbMask;
 }
 
 }  // namespace pm::test

@@ -1,6 +1,10 @@
 // Selecting in a list box with the mouse and the keyboard, as a user does it (injected input),
 // and what the owner hears of it: the LN_ notifications in order, for single, multiple
-// (LS_MULTIPLESEL) and extended (LS_EXTENDEDSEL) selection.
+// (LS_MULTIPLESEL) and extended (LS_EXTENDEDSEL) selection; and the cursor, a dotted frame drawn
+// by exclusive-or, as the user sees it.
+#include <algorithm>
+#include <vector>
+
 #include "platform/controls/listbox/control_fixture.h"
 
 namespace pm::test {
@@ -41,6 +45,34 @@ class ListInput : public OwnedControlTest {
       at = SHORT(SHORT1FROMMR(Send(lb, LM_QUERYSELECTION, MPFROMSHORT(at))));
       if (at == LIT_NONE || walk.size() > 20) return walk;
       walk.push_back(at);
+    }
+  }
+  // The pels of the top and bottom rows of item i of those shown from the top, right of where
+  // its text could reach and left of the scroll bar.
+  std::vector<uint32_t> Edges(HWND lb, LONG i) {
+    std::vector<uint32_t> pels;
+    LONG top = 5 * kHeight + 2 - i * kHeight - 1;
+    for (LONG y : {top, top - kHeight + 1})
+      for (LONG x = 70; x < 170; ++x) pels.push_back(Pel(lb, x, y));
+    return pels;
+  }
+  // Item i as it looks with the cursor on it or not: its edges are its background, with the
+  // frame's dots in its text colour on many of them when the cursor is there.
+  void ExpectItem(HWND lb, LONG i, bool selected, bool cursor) {
+    uint32_t back = SysRgb(selected ? SYSCLR_HILITEBACKGROUND : SYSCLR_WINDOW);
+    uint32_t fore = SysRgb(selected ? SYSCLR_HILITEFOREGROUND : SYSCLR_WINDOWTEXT);
+    std::vector<uint32_t> pels = Edges(lb, i);
+    size_t dots = 0, others = 0;
+    for (uint32_t p : pels) {
+      if (p == fore) ++dots;
+      if (p != fore && p != back) ++others;
+    }
+    SCOPED_TRACE(testing::Message() << "item " << i << (selected ? ", selected" : ", unselected"));
+    EXPECT_EQ(others, 0u);
+    if (cursor) {
+      EXPECT_GE(dots, pels.size() / 3) << "the frame shows";
+    } else {
+      EXPECT_EQ(dots, 0u) << "no frame";
     }
   }
   void Run(HWND lb, const std::vector<Step>& steps) {
@@ -183,6 +215,53 @@ TEST_F(ListInput, ItsScrollBarsScrollIt) {
   Key(VK_END);
   EXPECT_EQ(SHORT(SHORT1FROMMR(Send(vertical, SBM_QUERYPOS))), SendLong(lb, LM_QUERYTOPINDEX));
   EXPECT_EQ(SendLong(lb, LM_QUERYTOPINDEX), 11 - 4) << "the last of eleven items at the bottom";
+}
+
+TEST_F(ListInput, TheCursorFrameShowsOnSelectedAndUnselectedItemsAndLeavesNoTrace) {
+  struct Move {
+    const char* what;
+    std::function<void(HWND)> act;
+    LONG cursor;
+    std::vector<LONG> selected;
+  };
+  struct Case {
+    const char* list;
+    ULONG style;
+    std::vector<Move> moves;
+  } cases[] = {
+      {"single selection",
+       0,
+       {{"a click selects the item and puts the cursor on it",
+         [&](HWND lb) { ClickItem(lb, 2); },
+         2,
+         {2}},
+        {"down moves both", [&](HWND) { Key(VK_DOWN); }, 3, {3}}}},
+      {"multiple selection",
+       LS_MULTIPLESEL,
+       {{"a click", [&](HWND lb) { ClickItem(lb, 1); }, 1, {1}},
+        {"down moves the cursor off the selection", [&](HWND) { Key(VK_DOWN); }, 2, {1}},
+        {"up moves it back", [&](HWND) { Key(VK_UP); }, 1, {1}},
+        {"space deselects under the cursor", [&](HWND) { Key(VK_SPACE, ' '); }, 1, {}},
+        {"space selects again", [&](HWND) { Key(VK_SPACE, ' '); }, 1, {1}},
+        {"a second click selects another item", [&](HWND lb) { ClickItem(lb, 4); }, 4, {1, 4}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    HWND lb = MakeList(c.style);
+    for (const Move& m : c.moves) {
+      SCOPED_TRACE(m.what);
+      m.act(lb);
+      ASSERT_EQ(WinQueryFocus(HWND_DESKTOP), lb);
+      EXPECT_EQ(SHORT(SHORT1FROMMR(Send(lb, LM_QUERYSELECTION, MPFROMSHORT(LIT_CURSOR)))),
+                m.cursor);
+      ASSERT_EQ(Selection(lb), m.selected);
+      for (LONG i = 0; i < 5; ++i) {
+        bool selected = std::find(m.selected.begin(), m.selected.end(), i) != m.selected.end();
+        ExpectItem(lb, i, selected, i == m.cursor);
+      }
+    }
+    OnUi([&] { WinDestroyWindow(lb); });
+  }
 }
 
 }  // namespace
