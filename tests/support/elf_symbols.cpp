@@ -4,15 +4,22 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace pm::test {
 namespace {
 
+// Read in one go: a character at a time, the tree's hundreds of megabytes of objects take
+// minutes in a build without optimisation.
 std::vector<char> ImageOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<char>((std::istreambuf_iterator<char>(file)), {});
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return {};
+  std::streamoff size = file.tellg();
+  if (size <= 0) return {};
+  std::vector<char> image(static_cast<size_t>(size));
+  file.seekg(0);
+  if (!file.read(image.data(), size)) return {};
+  return image;
 }
 
 // The ELF header when the image is a whole 64-bit ELF object with its section table.
