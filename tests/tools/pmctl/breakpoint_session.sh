@@ -80,13 +80,11 @@ done <<< "$listing"
 while read -r handle _ _ _ _ _ _ _ pid _; do
   [ "$pid" = "$debugger_pid" ] || fail "window $handle in the debugger's frame has pid $pid"
 done < <("$pmctl" windows --root "$frame")
-if ! awk -v pid="$application_pid" '$9 == pid' <<< "$listing" | grep -q .; then
+# awk alone, not into grep -q: grep ends at the first match, and awk, still writing, would die of
+# SIGPIPE and so fail the pipeline.
+if ! awk -v pid="$application_pid" '$9 == pid { found = 1 } END { exit !found }' \
+  <<< "$listing"; then
   printf 'session: the listing:\n%s\n' "$listing" >&2
-  if kill -0 "$application_pid" 2>/dev/null; then
-    fail "no window of the application (pid $application_pid) is listed, though it runs"
-  fi
-  status=0
-  wait "$application_pid" || status=$?
-  fail "no window of the application (pid $application_pid) is listed: it ended with $status"
+  fail "no window of the application (pid $application_pid) is listed"
 fi
 echo "session: breakpoint $address set"
