@@ -103,8 +103,7 @@ TEST_F(ZoraventTest, FindsItsResourcesHoweverItIsStarted) {
     }
     ASSERT_GT(pid_, 0);
     // The dialogs, the menu and the icon are the program's own resources.
-    ASSERT_TRUE(WaitTopLevel("About Zoravent", pid_));
-    Keys({VK_ENTER});
+    ASSERT_NO_FATAL_FAILURE(CloseAbout());
     main_ = WaitTopLevel("Quenmarks' Zoravent", pid_);
     ASSERT_TRUE(main_);
     ASSERT_TRUE(WaitFor([&] { return WinWindowFromID(main_, FID_MENU) != 0; }));
