@@ -166,8 +166,11 @@ void SweepStaleDesktops() {
     std::string name = std::string("/") + entry->d_name;
     int fd = -1;
     if (OpenOwnObject(name, &fd, nullptr) != ObjectOpen::kOpened) continue;
+    // The host fields of a header of another layout cannot be read, so a desktop that another
+    // version of the platform runs would look abandoned; that version sweeps its own.
     ArenaHeader peek{};
-    bool stale = PeekHeader(fd, &peek) && peek.magic == kArenaMagic && peek.ready.load() &&
+    bool stale = PeekHeader(fd, &peek) && peek.magic == kArenaMagic &&
+                 peek.layoutVersion == kArenaLayoutVersion && peek.ready.load() &&
                  !HostOfHeaderAlive(peek);
     close(fd);
     if (stale) shm_unlink(name.c_str());

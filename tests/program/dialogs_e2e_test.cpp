@@ -135,8 +135,9 @@ TEST_F(DialogsTest, F1OnACheckBoxShowsItsPanelAndTheHelpMenuItsViews) {
   HWND about = WaitTopLevel("About Zoravent", pid_);
   ASSERT_TRUE(about);
   EXPECT_EQ(WinQueryWindow(about, QW_OWNER), main_);
-  POINTL centre = Centre(about);
-  EXPECT_LE(std::abs(centre.x - WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 2), 1);
+  // It places itself from a message it posts once it shows.
+  EXPECT_TRUE(WaitFor([&] { return CentredOnScreen(about); }))
+      << "its centre stays at " << Centre(about).x << "," << Centre(about).y;
   Type({"Enter"});
   EXPECT_TRUE(WaitFor([&] { return !WinIsWindow(hab_, about); }));
   EXPECT_EQ(ExitZoravent(), 0);

@@ -20,9 +20,9 @@ TEST_F(ZoraventTest, ShowsItsAboutDialogCentredBeforeTheMainDialogAndEnterCloses
   HWND about = WaitTopLevel("About Zoravent", pid_);
   ASSERT_TRUE(about);
   EXPECT_FALSE(TopLevel("Quenmarks' Zoravent", pid_)) << "no main dialog before About is closed";
-  POINTL centre = Centre(about);
-  EXPECT_LE(std::abs(centre.x - WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 2), 1);
-  EXPECT_LE(std::abs(centre.y - WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / 2), 1);
+  // It shows first where its template puts it and places itself from a message it posts.
+  EXPECT_TRUE(WaitFor([&] { return CentredOnScreen(about); }))
+      << "its centre stays at " << Centre(about).x << "," << Centre(about).y;
   EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), about);
   Keys({VK_ENTER});
   main_ = WaitTopLevel("Quenmarks' Zoravent", pid_);
@@ -103,8 +103,7 @@ TEST_F(ZoraventTest, FindsItsResourcesHoweverItIsStarted) {
     }
     ASSERT_GT(pid_, 0);
     // The dialogs, the menu and the icon are the program's own resources.
-    ASSERT_TRUE(WaitTopLevel("About Zoravent", pid_));
-    Keys({VK_ENTER});
+    ASSERT_NO_FATAL_FAILURE(CloseAbout());
     main_ = WaitTopLevel("Quenmarks' Zoravent", pid_);
     ASSERT_TRUE(main_);
     ASSERT_TRUE(WaitFor([&] { return WinWindowFromID(main_, FID_MENU) != 0; }));

@@ -87,9 +87,7 @@ void ZoraventTest::StartZoravent(const std::string& folder, bool keepProfile) {
     WriteSetting(folder, "LOC", "ZOR", "10,320");
   pid_ = Spawn({BinPath("zoravent")}, Folder(folder));
   ASSERT_GT(pid_, 0);
-  HWND about = WaitTopLevel("About Zoravent", pid_);
-  ASSERT_TRUE(about);
-  Keys({VK_ENTER});
+  ASSERT_NO_FATAL_FAILURE(CloseAbout());
   main_ = WaitTopLevel("Quenmarks' Zoravent", pid_);
   ASSERT_TRUE(main_);
   info_ = TopLevel("Zoravent Information", pid_);
@@ -98,8 +96,20 @@ void ZoraventTest::StartZoravent(const std::string& folder, bool keepProfile) {
   // The action bar is the last thing the start-up adds before its loop.
   ASSERT_TRUE(WaitFor([&] { return WinWindowFromID(main_, FID_MENU) != 0; }));
   // The dialogs place themselves from messages they post; input to zoravent is taken only after
-  // those, so once zoravent has taken a move of the pointer, every dialog is in its place.
+  // those, so once zoravent has taken a key, every dialog is in its place. A key and not a move
+  // of the pointer: the main dialog may move away from under the pointer meanwhile, and the move
+  // then goes to the window that is left there.
+  ASSERT_TRUE(WaitFor([&] { return OwnerPid(WinQueryFocus(HWND_DESKTOP)) == pid_; }));
+  Keys({VK_SHIFT});
   MoveTo(main_);
+}
+
+void ZoraventTest::CloseAbout() {
+  HWND about = WaitTopLevel("About Zoravent", pid_);
+  ASSERT_TRUE(about);
+  // It shows before its loop gives it the focus, and a key that comes first goes elsewhere.
+  ASSERT_TRUE(WaitFor([&] { return FocusIn(about); }));
+  Keys({VK_ENTER});
 }
 
 void ZoraventTest::StartSampleApp() {
@@ -160,6 +170,17 @@ RECTL ZoraventTest::ScreenRect(HWND hwnd) {
 POINTL ZoraventTest::Centre(HWND hwnd) {
   RECTL r = ScreenRect(hwnd);
   return POINTL{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+}
+
+bool ZoraventTest::FocusIn(HWND hwnd) {
+  HWND focus = WinQueryFocus(HWND_DESKTOP);
+  return focus && (focus == hwnd || WinIsChild(focus, hwnd));
+}
+
+bool ZoraventTest::CentredOnScreen(HWND hwnd) {
+  POINTL centre = Centre(hwnd);
+  return std::abs(centre.x - WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) / 2) <= 1 &&
+         std::abs(centre.y - WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) / 2) <= 1;
 }
 
 void ZoraventTest::Move(LONG x, LONG y) {

@@ -36,6 +36,8 @@ class ZoraventTest : public pm::test::DesktopTest {
   // profile places the main dialog or `keepProfile` is set, the profile puts it in the bottom
   // left corner, clear of sampleapp's windows.
   void StartZoravent(const std::string& folder = "zoravent", bool keepProfile = false);
+  // Waits for zoravent's About dialog to show with the focus in it and closes it with Enter.
+  void CloseAbout();
   // Starts sampleapp and waits for its windows; fills sampleApp_.
   void StartSampleApp();
   // Ends zoravent by Exit in its Actions menu and waits for it: its exit code.
@@ -49,6 +51,10 @@ class ZoraventTest : public pm::test::DesktopTest {
   static pid_t OwnerPid(HWND hwnd);
   static RECTL ScreenRect(HWND hwnd);
   static POINTL Centre(HWND hwnd);
+  // Whether the focus window is `hwnd` or inside it.
+  static bool FocusIn(HWND hwnd);
+  // Whether a window's centre is the screen's, within a pel either way.
+  static bool CentredOnScreen(HWND hwnd);
 
   // Input, each waited for until the programs have taken it.
   static void Move(LONG x, LONG y);

@@ -61,12 +61,14 @@ CapturedProcess::CapturedProcess(const std::string& program, const std::vector<s
 CapturedProcess::~CapturedProcess() {
   if (pid_ > 0 && !ended_) {
     kill(pid_, SIGTERM);
-    if (Finish(std::chrono::seconds(10)) < 0 && !ended_) {
-      kill(-pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
+    Finish(std::chrono::seconds(10));
   }
-  if (pid_ > 0) kill(-pid_, SIGKILL);  // anything of the group that outlived the script
+  if (pid_ > 0) {
+    // Anything of the group that outlived the program. Its leader is reaped only now: until then
+    // its pid, and so the group's id, cannot be given to a process of another test.
+    kill(-pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
   if (outFd_ >= 0) close(outFd_);
   if (errFd_ >= 0) close(errFd_);
 }
@@ -105,11 +107,14 @@ bool CapturedProcess::WaitForOutput(const std::string& text, std::chrono::second
 int CapturedProcess::Finish(std::chrono::seconds timeout) {
   if (ended_) return code_;
   if (pid_ <= 0) return -1;
-  int status = 0;
+  // Left unreaped (WNOWAIT) until the destructor has ended the rest of its group.
+  siginfo_t info{};
   if (!WaitUntil(
           [&] {
             Read(20);
-            return waitpid(pid_, &status, WNOHANG) == pid_;
+            info.si_pid = 0;
+            return waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   info.si_pid == pid_;
           },
           timeout))
     return -1;
@@ -117,7 +122,7 @@ int CapturedProcess::Finish(std::chrono::seconds timeout) {
   // Processes it started may hold the pipes a little longer: take what they still say.
   while (Read(100) > 0) {
   }
-  code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  code_ = info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
   return code_;
 }
 

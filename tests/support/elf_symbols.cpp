@@ -9,14 +9,16 @@
 namespace pm::test {
 namespace {
 
-// The whole file in one read: the tree's objects are large under the sanitizers.
+// Read in one go: a character at a time, the tree's hundreds of megabytes of objects take
+// minutes in a build without optimisation.
 std::vector<char> ImageOf(const std::string& path) {
   std::ifstream file(path, std::ios::binary | std::ios::ate);
-  std::vector<char> image;
-  if (!file) return image;
-  image.resize(size_t(file.tellg()));
+  if (!file) return {};
+  std::streamoff size = file.tellg();
+  if (size <= 0) return {};
+  std::vector<char> image(static_cast<size_t>(size));
   file.seekg(0);
-  if (!file.read(image.data(), std::streamsize(image.size()))) image.clear();
+  if (!file.read(image.data(), size)) return {};
   return image;
 }
 

@@ -41,6 +41,7 @@ int RunWaitWindow(Args& args, Context& context) {
   if (auto t = args.Option("--timeout")) timeout = ParseSeconds(*t, "--timeout");
   bool gone = args.Flag("--gone");
   WindowQuery query = NamingQuery(args);
+  query.unreadableTitleMatches = gone;
   args.Positionals(0, 0);
 
   auto deadline = std::chrono::steady_clock::now() +
@@ -48,8 +49,9 @@ int RunWaitWindow(Args& args, Context& context) {
                       std::chrono::duration<double>(timeout));
   context.Join();
   for (;;) {
+    // A single look is a find, with the whole answer time; a wait ends by its deadline.
     std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
-    context.LimitAnswerTime(left.count());
+    if (timeout > 0) context.LimitAnswerTime(left.count());
     std::vector<HWND> found = FindWindows(context, query, 1);
     context.CheckDesktop();
     if (!gone && !found.empty()) {
@@ -83,11 +85,13 @@ std::string WaitHelp() {
   return std::string(
              "Waits until a window that matches exists and prints its handle (the first in\n"
              "the order of pmctl windows), looking every 20 ms.\n"
-             "  --timeout S      give up after S seconds (default 10; 0 looks once)\n"
+             "  --timeout S      give up after S seconds (default 10; 0 looks once, as find\n"
+             "                   does)\n"
              "  --gone           wait instead until no window matches, and print nothing\n") +
          kWindowQueryHelp +
          "At least one of --title, --class, --id and --pid is needed. A window whose thread\n"
-         "does not answer for its text has no title that matches; asking it never takes\n"
+         "does not answer for its text has no title that matches while a window is waited\n"
+         "for, and may have the title while one is waited to go; asking it never takes\n"
          "longer than the time left.\n"
          "\n"
          "Exit codes: 0 found (or gone); 1 timed out; 3 the desktop ended meanwhile.";

@@ -71,7 +71,10 @@ void Watchdog::Main() {
 }
 
 Context::Context(std::string command, std::string desktop, double answerSeconds)
-    : command_(std::move(command)), desktop_(std::move(desktop)), answerSeconds_(answerSeconds) {}
+    : command_(std::move(command)),
+      desktop_(std::move(desktop)),
+      answerSeconds_(answerSeconds),
+      sendSeconds_(answerSeconds) {}
 
 Context::~Context() {
   watchdog_.reset();
@@ -138,8 +141,9 @@ void Context::Answered() {
 }
 
 void Context::LimitAnswerTime(double seconds) {
-  double limit = std::clamp(seconds, 0.001, answerSeconds_);
-  if (joined_) EmuSetSendTimeout(ULONG(std::ceil(limit * 1000)));
+  ULONG ms = ULONG(std::ceil(std::clamp(seconds, 0.001, answerSeconds_) * 1000));
+  sendSeconds_ = ms / 1000.0;
+  if (joined_) EmuSetSendTimeout(ms);
 }
 
 void Context::NoteUnanswered(PID pid, TID tid, HWND hwnd) {
@@ -149,7 +153,7 @@ void Context::NoteUnanswered(PID pid, TID tid, HWND hwnd) {
                "pmctl: %s: thread %lu of process %lu did not answer within %g s (window %s); the "
                "texts of its windows are unreadable\n",
                command_.c_str(), static_cast<unsigned long>(tid), static_cast<unsigned long>(pid),
-               answerSeconds_, HandleText(hwnd).c_str());
+               sendSeconds_, HandleText(hwnd).c_str());
 }
 
 bool Context::Unanswered(PID pid, TID tid) const {

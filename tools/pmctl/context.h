@@ -85,6 +85,7 @@ class Context {
   std::string command_;
   std::string desktop_;
   double answerSeconds_;
+  double sendSeconds_;  // what a send is given now: the answer time, or less before a deadline
   HAB hab_ = NULLHANDLE;
   HMQ hmq_ = NULLHANDLE;
   bool joined_ = false;

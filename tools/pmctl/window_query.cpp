@@ -54,9 +54,9 @@ bool Matches(Context& context, const WindowQuery& query, HWND hwnd) {
   if (query.pid && info.pid != *query.pid) return false;
   if (query.visibleOnly && !WinIsWindowVisible(hwnd)) return false;
   if (!query.title) return true;
-  // A window whose text cannot be read does not have the title asked for, as far as anyone knows.
   std::optional<std::string> text = QueryText(context, hwnd);
-  return text && BeginsWith(*text, *query.title, query.ignoreCase);
+  if (!text) return query.unreadableTitleMatches;
+  return BeginsWith(*text, *query.title, query.ignoreCase);
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ struct WindowQuery {
   std::optional<PID> pid;
   bool visibleOnly = false;
   std::optional<HWND> parent;  // search below it; the desktop when not given
+  // Whether a window whose text cannot be read matches a title: not while waiting for a window
+  // to come, but while waiting for one to go, since a window that does not answer is still there.
+  bool unreadableTitleMatches = false;
 
   // True when at least one criterion names the window (title, class, id or pid).
   bool Names() const;

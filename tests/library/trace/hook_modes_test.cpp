@@ -67,6 +67,9 @@ TEST_F(ClientHookTest, InputModeSeesWhatTwoOtherProcessesTakeAndTheyGetItUnchang
   ASSERT_TRUE(WinPostMsg(right->hwnd, HKM_DONE, nullptr, nullptr));
   Press('C', 'c');
   ASSERT_TRUE(WaitUntil([&] { return Typed(KeysAndClicks(log)) == "abc"; }));
+  // The keys after the click went to the left program; the right one takes its messages in its
+  // own time.
+  ASSERT_TRUE(WaitUntil([&] { return right->Of({HKM_SUSPEND, HKM_DONE}).size() == 2; }));
 
   std::vector<QMSG> seen = KeysAndClicks(log);
   ExpectSame(Of(seen, left->hwnd), KeysAndClicks(left));
@@ -77,7 +80,6 @@ TEST_F(ClientHookTest, InputModeSeesWhatTwoOtherProcessesTakeAndTheyGetItUnchang
                                        WM_CHAR, WM_CHAR, WM_CHAR}));
   EXPECT_EQ(log->captured[0].first, 1u);
   for (ULONG i = 1; i < log->count.load(); ++i) EXPECT_EQ(log->captured[i].first, 0u) << i;
-  EXPECT_EQ(right->Of({HKM_SUSPEND, HKM_DONE}).size(), 2u);
   for (ULONG i = 0; i < log->count.load(); ++i) {
     EXPECT_NE(log->captured[i].qmsg.msg, ULONG(HKM_SUSPEND));
     EXPECT_NE(log->captured[i].qmsg.msg, ULONG(HKM_DONE));

@@ -1,5 +1,5 @@
 // Desktops: names, joining from another process, the repair after a process died holding the
-// arena lock, embedded desktops, and refusing a desktop of another layout.
+// arena lock, embedded desktops, refusing a desktop of another layout and sweeping abandoned ones.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pm/pm.h>
@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "kernel/desktop.h"
+#include "kernel/desktop_object.h"
 #include "kernel/lock.h"
 #include "kernel/process_table.h"
 #include "support/desktop_fixture.h"
@@ -45,8 +46,9 @@ TEST(DesktopNames, Validation) {
   EXPECT_EQ(JoinDesktop("surely-not-a-desktop"), uint32_t(ERROR_FILE_NOT_FOUND));
 }
 
-TEST(DesktopLayout, JoiningADesktopOfAnotherLayoutFails) {
-  std::string name = "badlayout-" + std::to_string(getpid());
+// Puts a desktop object with only its header filled in under `name`, made by a host that has
+// never lived.
+void MakeHeaderOnlyDesktop(const std::string& name, uint32_t layoutVersion) {
   std::string shm = ShmNameOf(name);
   int fd = shm_open(shm.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(fd, 0);
@@ -55,14 +57,38 @@ TEST(DesktopLayout, JoiningADesktopOfAnotherLayoutFails) {
       mmap(nullptr, sizeof(ArenaHeader), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
   ASSERT_NE(h, MAP_FAILED);
   h->magic = kArenaMagic;
-  h->layoutVersion = kArenaLayoutVersion + 1;
+  h->layoutVersion = layoutVersion;
   h->size = 1 << 20;
   h->ready.store(1);
   munmap(h, sizeof(ArenaHeader));
   close(fd);
+}
+
+bool ObjectExists(const std::string& name) {
+  struct stat st {};
+  return stat(("/dev/shm" + ShmNameOf(name)).c_str(), &st) == 0;
+}
+
+TEST(DesktopLayout, JoiningADesktopOfAnotherLayoutFails) {
+  std::string name = "badlayout-" + std::to_string(getpid());
+  ASSERT_NO_FATAL_FAILURE(MakeHeaderOnlyDesktop(name, kArenaLayoutVersion + 1));
   EXPECT_EQ(JoinDesktop(name), uint32_t(ERROR_BAD_FORMAT));
   EXPECT_FALSE(ArenaMapped());
-  shm_unlink(shm.c_str());
+  shm_unlink(ShmNameOf(name).c_str());
+}
+
+// Desktops are made by every process that starts one; the sweep they do must not take away what
+// it cannot judge.
+TEST(DesktopLayout, TheSweepRemovesAbandonedDesktopsOfItsOwnLayoutOnly) {
+  std::string abandoned = "abandoned-" + std::to_string(getpid());
+  std::string foreign = "otherlayout-" + std::to_string(getpid());
+  ASSERT_NO_FATAL_FAILURE(MakeHeaderOnlyDesktop(abandoned, kArenaLayoutVersion));
+  ASSERT_NO_FATAL_FAILURE(MakeHeaderOnlyDesktop(foreign, kArenaLayoutVersion + 1));
+  SweepStaleDesktops();
+  EXPECT_FALSE(ObjectExists(abandoned));
+  EXPECT_TRUE(ObjectExists(foreign));
+  shm_unlink(ShmNameOf(abandoned).c_str());
+  shm_unlink(ShmNameOf(foreign).c_str());
 }
 
 TEST_F(DesktopTest, TheSharedObjectIsPrivateToItsUser) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "kernel/handles.h"
 #include "kernel/lock.h"
 #include "platform/win/win_fixture.h"
 #include "support/wait.h"
@@ -219,7 +220,10 @@ TEST_F(Retrieval, PostQueueMsgReachesAQueueWithoutAWindow) {
   EXPECT_EQ(qmsg.hwnd, NULLHANDLE);
   EXPECT_EQ(qmsg.msg, ULONG(WM_USER + 7));
   EXPECT_EQ(LONGFROMMP(qmsg.mp2), 4u);
-  EXPECT_FALSE(WinPostQueueMsg(hmq_ + 1, WM_USER, nullptr, nullptr));
+  // The next index may well hold another thread's queue; another generation of this queue's own
+  // slot cannot be valid while the queue lives.
+  HMQ stale = MakeHandle(HandleKind::kQueue, GenerationOf(hmq_) + 1, IndexOf(hmq_));
+  EXPECT_FALSE(WinPostQueueMsg(stale, WM_USER, nullptr, nullptr));
   EXPECT_EQ(LastError(), PMERR_INVALID_HMQ);
 }
 

@@ -80,6 +80,11 @@ done <<< "$listing"
 while read -r handle _ _ _ _ _ _ _ pid _; do
   [ "$pid" = "$debugger_pid" ] || fail "window $handle in the debugger's frame has pid $pid"
 done < <("$pmctl" windows --root "$frame")
-awk -v pid="$application_pid" '$9 == pid' <<< "$listing" | grep -q . ||
+# awk alone, not into grep -q: grep ends at the first match, and awk, still writing, would die of
+# SIGPIPE and so fail the pipeline.
+if ! awk -v pid="$application_pid" '$9 == pid { found = 1 } END { exit !found }' \
+  <<< "$listing"; then
+  printf 'session: the listing:\n%s\n' "$listing" >&2
   fail "no window of the application (pid $application_pid) is listed"
+fi
 echo "session: breakpoint $address set"

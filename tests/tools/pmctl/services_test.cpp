@@ -91,9 +91,19 @@ uint32_t ArenaBlocksInUse() {
   return Header().heap.blocksInUse;
 }
 
+// Whether every shown window of the probe has painted: their update regions are arena blocks
+// too, given back as they paint.
+bool ProbePainted(const ProbeLog& probe) {
+  for (HWND w : {probe.top, probe.childA, probe.childB, probe.grandchild, probe.owned})
+    if (WinQueryUpdateRect(w, nullptr)) return false;
+  return true;
+}
+
 TEST_F(PmctlServicesTest, APmctlKilledWhileItWaitsLeavesNoArenaBlockBehind) {
   ProbeLog* probe = StartProbe();
   ASSERT_NE(probe, nullptr);
+  // The hold is a posted message, which the probe takes before it paints.
+  ASSERT_TRUE(WaitUntil([&] { return ProbePainted(*probe); }));
   uint32_t before = ArenaBlocksInUse();
   probe->hold.store(1);
   ASSERT_TRUE(WinPostMsg(probe->top, kHold, nullptr, nullptr));

@@ -247,6 +247,11 @@ TEST_F(PmctlWindowsTest, AProgramThatDoesNotAnswerHasItsTextsUnreadableAndHoldsN
       RunPmctl({"--answer-timeout", "20", "wait-window", "--title", "Probe", "--timeout", "0.5"});
   EXPECT_EQ(waited.code, 1);
   EXPECT_NE(waited.err.find("no window came within 0.5 s"), std::string::npos) << waited.err;
+  // Nor is a window that does not answer gone: it may well have the title.
+  PmctlResult still = RunPmctl(
+      {"--answer-timeout", "0.3", "wait-window", "--gone", "--title", "Probe", "--timeout", "0.5"});
+  EXPECT_EQ(still.code, 1);
+  EXPECT_NE(still.err.find("a window is still there within 0.5 s"), std::string::npos) << still.err;
 }
 
 TEST_F(PmctlWindowsTest, EndsWithThreeWhenTheDesktopEndsWhileItWaits) {
