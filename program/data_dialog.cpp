@@ -121,14 +121,6 @@ void DataProcDestroy(HWND hwnd) {
     ReportError("DataProcDestroy", 3, 0);
 }
 
-// The user hides the dialog through the main dialog's check box, so that the check mark and
-// the dialog's visibility stay together.
-void HideThroughMain(HWND hwnd) {
-  AppRecord* record = RecordOf(hwnd);
-  if (record && record->hwndMain)
-    WinSendDlgItemMsg(record->hwndMain, kShowData, BM_CLICK, nullptr, nullptr);
-}
-
 }  // namespace
 
 extern "C" MRESULT EXPENTRY DataProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -150,12 +142,12 @@ extern "C" MRESULT EXPENTRY DataProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
       return nullptr;
     case WM_SYSCOMMAND:
       if (SHORT1FROMMP(mp1) == SC_CLOSE || SHORT1FROMMP(mp1) == SC_HIDE) {
-        HideThroughMain(hwnd);
+        HideThroughMain(hwnd, kShowData);
         return nullptr;
       }
       break;
     case WM_CLOSE:
-      HideThroughMain(hwnd);
+      HideThroughMain(hwnd, kShowData);
       return nullptr;
     case WM_DESTROY:
       DataProcDestroy(hwnd);

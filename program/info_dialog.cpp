@@ -30,12 +30,6 @@ void InfoProcInit(HWND hwnd, AppRecord* record) {
   }
 }
 
-void HideThroughMain(HWND hwnd) {
-  AppRecord* record = RecordOf(hwnd);
-  if (record && record->hwndMain)
-    WinSendDlgItemMsg(record->hwndMain, kShowInfo, BM_CLICK, nullptr, nullptr);
-}
-
 void InfoProcDestroy(HWND hwnd) {
   StorePlace(hwnd, "INFO", "InfoProcDestroy");
 }
@@ -51,11 +45,11 @@ extern "C" MRESULT EXPENTRY InfoProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
     // they hide it the way Close does.
     case WM_CLOSE:
     case WM_COMMAND:
-      HideThroughMain(hwnd);
+      HideThroughMain(hwnd, kShowInfo);
       return nullptr;
     case WM_SYSCOMMAND:
       if (SHORT1FROMMP(mp1) == SC_HIDE || SHORT1FROMMP(mp1) == SC_CLOSE) {
-        HideThroughMain(hwnd);
+        HideThroughMain(hwnd, kShowInfo);
         return nullptr;
       }
       break;

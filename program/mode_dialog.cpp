@@ -26,12 +26,6 @@ void ForgetTarget(AppRecord* record) {
   record->hwndCurrent = record->hwndPrevious = 0;
 }
 
-// The companion is hidden by clicking its check box in the main dialog, so that the check mark
-// and the dialog's visibility stay together.
-void HideThroughMain(AppRecord* record) {
-  if (record && record->hwndMain) Click(record->hwndMain, kShowMode);
-}
-
 void ModeProcCmdCtrl(HWND hwnd, USHORT id) {
   AppRecord* record = RecordOf(hwnd);
   if (!record) return;
@@ -116,16 +110,16 @@ extern "C" MRESULT EXPENTRY ModeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp
       // Only Enter and Esc command this dialog; they would end it behind the main dialog's
       // back, so they hide it the way Close does.
       ModeProcCmdCtrl(hwnd, SHORT1FROMMP(mp1));
-      HideThroughMain(RecordOf(hwnd));
+      HideThroughMain(hwnd, kShowMode);
       return nullptr;
     case WM_SYSCOMMAND:
       if (SHORT1FROMMP(mp1) == SC_HIDE || SHORT1FROMMP(mp1) == SC_CLOSE) {
-        HideThroughMain(RecordOf(hwnd));
+        HideThroughMain(hwnd, kShowMode);
         return nullptr;
       }
       break;
     case WM_CLOSE:
-      HideThroughMain(RecordOf(hwnd));
+      HideThroughMain(hwnd, kShowMode);
       return nullptr;
     case WM_ERASEBACKGROUND:
       return MRFROMLONG(TRUE);

@@ -52,6 +52,12 @@ BOOL SizeDialog(HWND hwnd, PCSZ key, BOOL ignoreSize, BOOL show) {
   return TRUE;
 }
 
+void HideThroughMain(HWND hwnd, USHORT checkBox) {
+  AppRecord* record = RecordOf(hwnd);
+  if (record && record->hwndMain)
+    WinSendDlgItemMsg(record->hwndMain, checkBox, BM_CLICK, nullptr, nullptr);
+}
+
 void StorePlace(HWND hwnd, PCSZ key, PCSZ function) {
   SWP swp{};
   if (!WinQueryWindowPos(hwnd, &swp)) {

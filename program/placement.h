@@ -18,6 +18,10 @@ AppRecord* ProcInit(HWND hwnd, AppRecord* record, BOOL adjustSysMenu);
 // `show`. FALSE when the dialog could not be placed.
 BOOL SizeDialog(HWND hwnd, PCSZ key, BOOL ignoreSize, BOOL show);
 
+// Hides a companion dialog the way the user does it, by clicking its check box `checkBox` in the
+// main dialog, so that the check mark and the dialog's visibility stay together.
+void HideThroughMain(HWND hwnd, USHORT checkBox);
+
 // Writes the dialog's current place under "LOC"/key. `function` names the caller in the
 // reports: number 1 when the place cannot be read, 2 when it cannot be written.
 void StorePlace(HWND hwnd, PCSZ key, PCSZ function);

@@ -10,25 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "controls/text_compare.h"
+
 namespace vimb {
 namespace {
 
 // The room of the search specification, drive to pattern.
 constexpr size_t kMaxSearchSpec = 255;
 constexpr std::string_view kExeExtension = ".exe";
-
-// ASCII only, as the platform matches names, so that the result does not depend on the locale.
-char Fold(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
-}
 
 ULONG MatchesName(PCSZ found, ULONG_PTR wanted) {
   return EqualNoCase(found, reinterpret_cast<const char*>(wanted));

@@ -16,4 +16,12 @@ bool EqualNoCase(const char* a, const char* b) {
   return *a == *b;
 }
 
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace vimb

@@ -46,6 +46,11 @@ void StrTextDraw(HPS hps, PCSZ text, SHORT columnLimit, const LONG* tabStops, co
 // The extent of the same drawing: height in the low 16 bits, width in the high 16 bits.
 ULONG StrTextDrawQuery(HPS hps, PCSZ text, SHORT columnLimit, const LONG* tabStops);
 
+// True when the rectangle covers no pel (an all-zero one among them).
+inline bool EmptyRect(const RECTL& r) {
+  return r.xLeft >= r.xRight || r.yBottom >= r.yTop;
+}
+
 // WM_DRAWITEM and WM_MEASUREITEM of the inner list.
 BOOL DrawItem(Instance* in, OWNERITEM* item);
 ULONG MeasureItem(Instance* in, SHORT index);

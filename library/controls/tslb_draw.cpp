@@ -43,11 +43,6 @@ void PaintHeading(HWND hwnd, Instance* in) {
   if (!WinEndPaint(hps)) ReportError("StaticProcCallback", 6, 0);
 }
 
-bool Empty(const RECTL& r) {
-  return (r.xLeft == 0 && r.xRight == 0 && r.yBottom == 0 && r.yTop == 0) || r.xLeft >= r.xRight ||
-         r.yBottom >= r.yTop;
-}
-
 }  // namespace
 
 void Layout(Instance* in, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
@@ -105,7 +100,7 @@ MRESULT EXPENTRY StaticProcCallback(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
     case WM_PAINT: {
       RECTL update{};
       WinQueryUpdateRect(hwnd, &update);
-      if (!in || !in->headingText[0] || Empty(update)) break;
+      if (!in || !in->headingText[0] || EmptyRect(update)) break;
       PaintHeading(hwnd, in);
       return nullptr;
     }

@@ -39,11 +39,6 @@ bool Columned(SHORT columnLimit, const LONG* tabStops) {
   return columnLimit >= 2 && tabStops;
 }
 
-bool Empty(const RECTL& r) {
-  return (r.xLeft == 0 && r.xRight == 0) || r.xLeft >= r.xRight ||
-         (r.yBottom == 0 && r.yTop == 0) || r.yBottom >= r.yTop;
-}
-
 }  // namespace
 
 void StrTextDraw(HPS hps, PCSZ text, SHORT columnLimit, const LONG* tabStops, const RECTL& rect) {
@@ -58,8 +53,8 @@ void StrTextDraw(HPS hps, PCSZ text, SHORT columnLimit, const LONG* tabStops, co
     // An empty field still erases its column.
     PCSZ piece = fields.items[i].length ? fields.items[i].text : " ";
     LONG length = fields.items[i].length ? fields.items[i].length : 1;
-    if (!Empty(field) && !WinDrawText(hps, length, const_cast<PCHAR>(piece), &field, 0, 0,
-                                      DT_LEFT | DT_VCENTER | DT_ERASERECT | DT_TEXTATTRS))
+    if (!EmptyRect(field) && !WinDrawText(hps, length, const_cast<PCHAR>(piece), &field, 0, 0,
+                                          DT_LEFT | DT_VCENTER | DT_ERASERECT | DT_TEXTATTRS))
       ReportError("StrTextDraw", 1, 0);
     left = right;
   }

@@ -3,7 +3,9 @@
 #include <vimb/vimbinsp.h>
 
 #include <cstring>
+#include <string_view>
 
+#include "controls/text_compare.h"
 #include "inspect/window_walk.h"
 
 namespace vimb {
@@ -11,20 +13,6 @@ namespace {
 
 constexpr ULONG kTextBlockSize = 4096;
 constexpr LONG kClassNameRoom = 256;
-
-// ASCII only, so that the result does not depend on the process's locale.
-char Fold(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-// The first n characters of a and b agree in any case (and neither ends sooner).
-bool SameNoCase(const char* a, const char* b, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-    if (!a[i]) return true;
-  }
-  return true;
-}
 
 USHORT IdOf(HWND w) {
   return w ? WinQueryWindowUShort(w, QWS_ID) : 0;
@@ -60,7 +48,7 @@ class Matcher {
   bool ClassMatches(HWND w) const {
     CHAR name[kClassNameRoom] = {};
     WinQueryClassName(w, kClassNameRoom, name);
-    return SameNoCase(name, c_.className, className_) && name[className_] == 0;
+    return EqualNoCase(std::string_view(name), std::string_view(c_.className, className_));
   }
 
   // Only as much of the text as the prefix has is read, through the shared block, where the
@@ -69,10 +57,8 @@ class Matcher {
     if (prefix_ == 0) return true;
     textBlock_[0] = 0;
     WinQueryWindowText(w, LONG(prefix_ + 1), textBlock_);
-    CHAR text[FIND_TEXT_SIZE];
-    std::memcpy(text, textBlock_, prefix_ + 1);
-    text[prefix_] = 0;
-    return strnlen(text, prefix_) == prefix_ && SameNoCase(text, c_.text, prefix_);
+    std::string_view text(textBlock_, strnlen(textBlock_, prefix_));
+    return EqualNoCase(text, std::string_view(c_.text, prefix_));
   }
 
   bool PointMatches(HWND w) const {

@@ -211,11 +211,12 @@ class Interrupts {
 };
 
 HWND CreateOwner(HAB hab) {
-  if (!WinRegisterClass(hab, kOwnerClass, OwnerProc, 0, 0) ||
-      !WinCreateWindow(HWND_OBJECT, kOwnerClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1,
-                       nullptr, nullptr))
-    throw Failure(kNotFound, "cannot create a window on the desktop");
-  return WinWindowFromID(HWND_OBJECT, 1);
+  HWND owner = NULLHANDLE;
+  if (WinRegisterClass(hab, kOwnerClass, OwnerProc, 0, 0))
+    owner = WinCreateWindow(HWND_OBJECT, kOwnerClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 1,
+                            nullptr, nullptr);
+  if (!owner) throw Failure(kNotFound, "cannot create a window on the desktop");
+  return owner;
 }
 
 // Runs the mode until it has ended, serving its owner window.
