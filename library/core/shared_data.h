@@ -17,7 +17,7 @@ inline constexpr char kSharedDataName[] = "\\SHAREMEM\\VIMB\\DATA";
 inline constexpr ULONG kSharedDataMagic = 0x424D4956;  // "VIMB" in memory order
 // Bumped whenever a record of the block changes its layout: processes of two builds of the
 // library must not share a block they read differently.
-inline constexpr ULONG kSharedDataVersion = 3;
+inline constexpr ULONG kSharedDataVersion = 4;
 inline constexpr ULONG kSharedDataReady = 0x59444552;  // "REDY"
 // Fixed, so that the records of every later service fit without moving the block.
 inline constexpr ULONG kSharedDataBytes = 64 * 1024;

@@ -44,13 +44,67 @@ void Harvest(ProcessInfoRecord& r, HWND w) {
   WinQueryWindowText(w, PINFO_TEXT_SIZE, r.text);
 }
 
+// What any process can say about a window of another: used only when its owner cannot be asked.
+void HarvestFromOutside(ProcessInfoRecord& r, HWND w, PID owner, TID thread) {
+  r = ProcessInfoRecord{};
+  r.windowProc = reinterpret_cast<PFNWP>(WinQueryWindowPtr(w, QWP_PFNWP));
+  r.pid = owner;
+  r.tid = thread;
+  WinQueryWindowText(w, PINFO_TEXT_SIZE, r.text);
+}
+
+PID OwnPid() {
+  PTIB tib = nullptr;
+  PPIB pib = nullptr;
+  return DosGetInfoBlocks(&tib, &pib) == NO_ERROR && pib ? pib->pib_ulpid : 0;
+}
+
+// Takes window w and then posts `bit` (0: nothing). Only the window's own process knows its
+// procedure, program and environment, and the keyboard's input runs the hook in the process with
+// the focus, so a window of another process is harvested by its owner: a mouse move posted to
+// the window brings the owner's hook to the request.
+void TakeWindow(ProcessInfoControl& c, ProcessInfoRecord& r, HWND w, ULONG bit) {
+  PID owner = 0;
+  TID thread = 0;
+  if (w && WinQueryWindowProcess(w, &owner, &thread) && owner != OwnPid()) {
+    c.requestBit = (c.requestWindow == w && c.requestPid == owner ? c.requestBit : 0) | bit;
+    c.requestPid = owner;
+    c.requestWindow = w;
+    POINTL ptl{};
+    WinQueryPointerPos(HWND_DESKTOP, &ptl);
+    WinMapWindowPoints(HWND_DESKTOP, w, &ptl, 1);
+    if (WinPostMsg(w, WM_MOUSEMOVE, MPFROM2SHORT(ptl.x, ptl.y), MPFROM2SHORT(HT_NORMAL, KC_NONE)))
+      return;
+    c.requestWindow = NULLHANDLE;
+    Alarm();
+    HarvestFromOutside(r, w, owner, thread);
+  } else {
+    Harvest(r, w);
+  }
+  if (bit) Notify(c, bit);
+}
+
+// The owner's side of a request: the move posted to the window, or a move over it that came
+// first, harvests here, unless the hook has taken another window since: the record must describe
+// the window taken last.
+bool ServeRequest(ProcessInfoControl& c, ProcessInfoRecord& r, HWND hwnd) {
+  if (!c.requestWindow || hwnd != c.requestWindow || c.requestPid != OwnPid()) return false;
+  ULONG bit = c.requestBit;
+  c.requestWindow = NULLHANDLE;
+  c.requestBit = 0;
+  if (c.hwndTaken != hwnd) return true;
+  Harvest(r, hwnd);
+  if (bit) Notify(c, bit);
+  return true;
+}
+
 HWND WindowUnder(const ProcessInfoControl& c, POINTL ptl) {
   return WinWindowFromPoint(HWND_DESKTOP, &ptl, c.level);
 }
 
-void Take(ProcessInfoControl& c, ProcessInfoRecord& r, POINTL ptl) {
+void Take(ProcessInfoControl& c, ProcessInfoRecord& r, POINTL ptl, ULONG bit) {
   c.hwndTaken = WindowUnder(c, ptl);
-  Harvest(r, c.hwndTaken);
+  TakeWindow(c, r, c.hwndTaken, bit);
 }
 
 void ShowPointer(HPOINTER hptr) {
@@ -99,9 +153,8 @@ BOOL Moved(ProcessInfoControl& c, ProcessInfoRecord& r, POINTL ptl) {
   c.hwndTaken = w;
   ShowPointer(c.browsePointer);
   if (w != c.hwndLastMoved) {
-    Harvest(r, w);
-    Notify(c, PINFO_MOVED);
     c.hwndLastMoved = w;
+    TakeWindow(c, r, w, PINFO_MOVED);
   }
   // The application under the pointer must not see the move, or it would set its own pointer.
   return TRUE;
@@ -123,11 +176,12 @@ BOOL ProcessInfoCallback(HAB, PQMSG pqmsg, ULONG) {
   ProcessInfoControl& c = data->processInfoControl;
   ProcessInfoRecord& r = data->processInfoRecord;
   ULONG msg = pqmsg->msg;
+  if (msg == WM_MOUSEMOVE && ServeRequest(c, r, pqmsg->hwnd)) return TRUE;
   if (PartOfSelectingPress(c, msg)) return TRUE;
 
   SHORT i = TriggerFind(&c.triggers, msg, pqmsg->mp1, pqmsg->mp2);
   if (c.first) {
-    Take(c, r, pqmsg->ptl);
+    Take(c, r, pqmsg->ptl, 0);
     c.first = FALSE;
   }
   // A held key that fired has been marked up: the move it fired on must act on it, or the key
@@ -135,16 +189,15 @@ BOOL ProcessInfoCallback(HAB, PQMSG pqmsg, ULONG) {
   bool keyFired = i != kNoTrigger && c.triggers.message[i] == 0;
   if (msg == WM_MOUSEMOVE && !keyFired) return Moved(c, r, pqmsg->ptl);
   if (c.browse && i == c.stopIndex) {
-    Take(c, r, pqmsg->ptl);
     ShowPointer(c.normalPointer);
     c.browse = FALSE;
     RememberSelectingPress(c, msg);
-    Notify(c, PINFO_SELECTED);
+    Take(c, r, pqmsg->ptl, PINFO_SELECTED);
     return TRUE;
   }
   if (i == c.toggleIndex) {
-    Take(c, r, pqmsg->ptl);
     c.browse = !c.browse;
+    Take(c, r, pqmsg->ptl, PINFO_BROWSE_TOGGLED);
     if (c.browse) {
       ShowPointer(c.browsePointer);
       // The notify window's own process takes this move through the hook, which then takes
@@ -153,12 +206,10 @@ BOOL ProcessInfoCallback(HAB, PQMSG pqmsg, ULONG) {
     } else {
       ShowPointer(c.normalPointer);
     }
-    Notify(c, PINFO_BROWSE_TOGGLED);
     return TRUE;
   }
   if (!c.browse && i == c.onceIndex) {
-    Take(c, r, pqmsg->ptl);
-    Notify(c, PINFO_SNAPSHOT);
+    Take(c, r, pqmsg->ptl, PINFO_SNAPSHOT);
     return TRUE;
   }
   return msg == WM_MOUSEMOVE ? Moved(c, r, pqmsg->ptl) : FALSE;

@@ -28,6 +28,12 @@ struct ProcessInfoControl {
   // pointer must not see either: the release still to come (0 when none), then its click.
   ULONG releaseToSwallow;
   ULONG clickToSwallow;
+  // A window taken by the hook in a process that does not own it: what that process knows is
+  // not the window's, so the owner is asked, by a mouse move posted to the window, to harvest it
+  // and then post `requestBit` (0: harvest silently). The newest request wins.
+  HWND requestWindow;
+  PID requestPid;
+  ULONG requestBit;
 };
 
 struct ProcessInfoRecord {

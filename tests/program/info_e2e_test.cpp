@@ -110,18 +110,30 @@ class InfoTest : public ZoraventTest {
 
 TEST_F(InfoTest, F12OverAnEntryFieldOfAnotherProgramShowsEverythingAboutIt) {
   StartZoravent();
-  HWND field = WinWindowFromID(controls_, kHandleField);
-  TakeWithF12(field);
-  ASSERT_TRUE(WaitShown(field));
-  ExpectFieldsOf(field, "#6", "WC_ENTRYFIELD");
-  EXPECT_EQ(InfoField(kInfoCommandLine), BinPath("sampleapp").substr(0, 50));
-  PVOID proc = WinQueryWindowPtr(field, QWP_PFNWP);
-  ASSERT_TRUE(proc);
-  std::string shown = InfoField(kInfoProcedure);
-  EXPECT_EQ(shown, ProcText(proc));
-  // Read in sampleapp, the address is the entry field's window procedure.
-  EXPECT_NE(SymbolAt(samplePid_, shown).find("EntryFieldProc"), std::string::npos)
-      << SymbolAt(samplePid_, shown);
+  // The key reaches the hook in the program with the focus: sampleapp itself, or zoravent, whose
+  // hook has the window's own program harvest it.
+  for (HWND focus : {controls_, main_}) {
+    SCOPED_TRACE(focus == main_ ? "the focus in zoravent" : "the focus in sampleapp");
+    HWND field = WinWindowFromID(controls_, kHandleField);
+    Activate(focus);
+    MoveTo(field);
+    Keys({VK_F12});
+    ASSERT_TRUE(WaitShown(field));
+    ExpectFieldsOf(field, "#6", "WC_ENTRYFIELD");
+    EXPECT_EQ(InfoField(kInfoCommandLine), BinPath("sampleapp").substr(0, 50));
+    PVOID proc = WinQueryWindowPtr(field, QWP_PFNWP);
+    ASSERT_TRUE(proc);
+    std::string shown = InfoField(kInfoProcedure);
+    EXPECT_EQ(shown, ProcText(proc));
+    // Read in sampleapp, the address is the entry field's window procedure.
+    EXPECT_NE(SymbolAt(samplePid_, shown).find("EntryFieldProc"), std::string::npos)
+        << SymbolAt(samplePid_, shown);
+    // Another window in between, so that the next round's take is a new one.
+    Activate(sampleApp_);
+    MoveTo(WinWindowFromID(sampleApp_, FID_CLIENT));
+    Keys({VK_F12});
+    ASSERT_TRUE(WaitShown(WinWindowFromID(sampleApp_, FID_CLIENT)));
+  }
 }
 
 TEST_F(InfoTest, F12OverAClientWindowShowsTheProgramsOwnProcedure) {

@@ -114,6 +114,39 @@ TEST_F(ProcessInfoHookTest, F12OverAnotherProgramsWindowTakesItWithThatProgramsO
     }
 }
 
+// The key goes to the program with the focus, whose hook knows nothing of a window of another
+// program: the window's own program harvests it, and sees nothing of the request.
+TEST_F(ProcessInfoHookTest, F12WithTheFocusInAnotherProgramStillTakesTheWindowsOwnInformation) {
+  StartAll(0);
+  FirstInputOverB();
+  Click(kOverC.x, kOverC.y);
+  EXPECT_TRUE(pm::test::WaitUntil([&] { return c.report->Of(0, {WM_BUTTON1DOWN}).size() == 1; }));
+  Move(kOverB.x, kOverB.y);
+  TypeThrough(c, 'z');
+  NotesUpToMarker(a, &next);
+  size_t moves = MovesAtB();
+
+  Key(VK_F12, true);
+  InspectNote n = WaitNote(a, PINFO_SNAPSHOT, &next);
+  Key(VK_F12, false);
+  EXPECT_EQ(n.window, b.Window(0));
+  EXPECT_EQ(n.pid, b.report->pid);
+  EXPECT_EQ(n.ppid, b.report->ppid);
+  EXPECT_EQ(n.tid, b.report->tid);
+  EXPECT_STREQ(n.path, b.report->path);
+  EXPECT_STREQ(n.environment, b.report->environment);
+  EXPECT_STREQ(n.text, "B");
+  EXPECT_EQ(reinterpret_cast<PVOID>(n.proc), b.report->proc[0]);
+  TypeThrough(c, 'z');
+  EXPECT_TRUE(NotesUpToMarker(a, &next).empty()) << "one snapshot for one press";
+  EXPECT_EQ(MovesAtB(), moves) << "B saw the move that asked it to harvest";
+  auto chars = c.report->Of(c.Window(0), {WM_CHAR});
+  for (const InspectMsg& m : chars)
+    if (SHORT2FROMMP(m.mp2) == VK_F12) {
+      EXPECT_TRUE(SHORT1FROMMP(m.mp1) & KC_KEYUP) << "C saw F12 go down";
+    }
+}
+
 TEST_F(ProcessInfoHookTest, F11BrowsesEveryNewWindowAndAClickSelectsWithoutTheTargetSeeingIt) {
   StartAll(101);
   FirstInputOverB();
@@ -134,6 +167,7 @@ TEST_F(ProcessInfoHookTest, F11BrowsesEveryNewWindowAndAClickSelectsWithoutTheTa
   InspectNote moved = WaitNote(a, PINFO_MOVED, &fromToggle);
   next = fromToggle;
   EXPECT_EQ(moved.window, b.Window(0));
+  EXPECT_EQ(moved.pid, b.report->pid) << "the notify program's hook took B's window for B";
   EXPECT_TRUE(ShowsResourcePointer()) << "the browse pointer while browsing";
 
   // Moving within B notifies nothing more; the once trigger is ignored while browsing.
