@@ -179,12 +179,13 @@ void RemoveEmbeddedDesktopAndEnd(int sig) {
   raise(sig);
 }
 
-// A program ended by SIGINT or SIGTERM never gets to end its embedded desktop, whose object would
-// stay until the user's next desktop sweeps it. Signals the program handles itself are left to it.
+// A program ended by SIGINT, SIGTERM or SIGHUP (its terminal closed) never gets to end its
+// embedded desktop, whose object would stay until the user's next desktop sweeps it. Signals the
+// program handles itself are left to it.
 void RemoveObjectOnSignals() {
   std::snprintf(gEmbeddedObjectFile, sizeof gEmbeddedObjectFile, "%s",
                 ObjectFileOf(gShmName).c_str());
-  for (int sig : {SIGINT, SIGTERM}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};
     if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
     struct sigaction action {};

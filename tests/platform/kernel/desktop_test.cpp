@@ -170,7 +170,7 @@ TEST_F(DesktopTest, BreakingALockRuleStopsTheProcessInEveryBuild) {
 // Started from a shell without PM_DESKTOP, a program says which desktop it made, and the signals
 // a shell ends it with take the desktop's object with it.
 TEST_F(DesktopTest, AProgramOnItsOwnNamesItsDesktopAndRemovesItWhenInterrupted) {
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
     test::OutputChild program(BinPath("pm_test_child"), {"idle"}, {{"PM_DESKTOP", std::nullopt}});
     ASSERT_TRUE(program.Started());
