@@ -39,6 +39,44 @@ bool IsReadableFile(const std::string& os2Path) {
   return isFile;
 }
 
+// A folder named in a path list that does not exist is common (PATH keeps folders of programs
+// long gone) and no error: the list's search passes over it, as DosExecPgm does. A folder the
+// caller names itself is reported.
+enum class MissingDirectory { kReported, kPassedOver };
+
+ULONG SearchDirectory(PCSZ pszDirectory, PCSZ pszPattern, PFNFILEFOUND found, ULONG_PTR user,
+                      MissingDirectory missing) {
+  if (!pszDirectory || !pszPattern || !found) return 0;
+  std::string searchSpec = pszDirectory;
+  if (!searchSpec.empty() && (searchSpec.back() == '\\' || searchSpec.back() == '/'))
+    searchSpec.pop_back();
+  searchSpec += '\\';
+  searchSpec += pszPattern;
+  if (searchSpec.size() > kMaxSearchSpec) return 0;
+
+  HDIR hdir = HDIR_CREATE;
+  FILEFINDBUF3 entry{};
+  ULONG count = 1;
+  APIRET rc = DosFindFirst(searchSpec.c_str(), &hdir, FILE_ARCHIVED | FILE_READONLY, &entry,
+                           sizeof entry, &count, FIL_STANDARD);
+  if (rc != NO_ERROR) {
+    bool absent = rc == ERROR_PATH_NOT_FOUND || rc == ERROR_FILE_NOT_FOUND;
+    if (rc != ERROR_NO_MORE_FILES && !(absent && missing == MissingDirectory::kPassedOver))
+      ReportError("FileDirSearch", 1, rc);
+    if (hdir != HDIR_CREATE) DosFindClose(hdir);
+    return 0;
+  }
+  ULONG result = 0;
+  for (;;) {
+    result = found(entry.achName, user);
+    if (result != 0) break;
+    count = 1;
+    if (DosFindNext(hdir, &entry, sizeof entry, &count) != NO_ERROR) break;
+  }
+  DosFindClose(hdir);
+  return result;
+}
+
 // Searches the directories of a ";"-separated list in order: every text before a ";", and
 // the text after the last one when it is not empty. An empty directory between two ";" is the
 // root of the current drive, unless it is skipped as DosExecPgm skips it.
@@ -50,7 +88,9 @@ bool SearchDirectories(std::string_view list, const std::string& fileName,
     bool last = end == std::string_view::npos;
     std::string directory(list.substr(start, last ? std::string_view::npos : end - start));
     if (!directory.empty() || (!skipEmpty && !last)) {
-      if (FileDirSearch(directory.c_str(), pattern.c_str(), MatchesName, wanted) != 0) return true;
+      if (SearchDirectory(directory.c_str(), pattern.c_str(), MatchesName, wanted,
+                          MissingDirectory::kPassedOver) != 0)
+        return true;
     }
     if (last) return false;
     start = end + 1;
@@ -78,33 +118,7 @@ using namespace vimb;
 extern "C" {
 
 ULONG FileDirSearch(PCSZ pszDirectory, PCSZ pszPattern, PFNFILEFOUND found, ULONG_PTR user) {
-  if (!pszDirectory || !pszPattern || !found) return 0;
-  std::string searchSpec = pszDirectory;
-  if (!searchSpec.empty() && (searchSpec.back() == '\\' || searchSpec.back() == '/'))
-    searchSpec.pop_back();
-  searchSpec += '\\';
-  searchSpec += pszPattern;
-  if (searchSpec.size() > kMaxSearchSpec) return 0;
-
-  HDIR hdir = HDIR_CREATE;
-  FILEFINDBUF3 entry{};
-  ULONG count = 1;
-  APIRET rc = DosFindFirst(searchSpec.c_str(), &hdir, FILE_ARCHIVED | FILE_READONLY, &entry,
-                           sizeof entry, &count, FIL_STANDARD);
-  if (rc != NO_ERROR) {
-    if (rc != ERROR_NO_MORE_FILES) ReportError("FileDirSearch", 1, rc);
-    if (hdir != HDIR_CREATE) DosFindClose(hdir);
-    return 0;
-  }
-  ULONG result = 0;
-  for (;;) {
-    result = found(entry.achName, user);
-    if (result != 0) break;
-    count = 1;
-    if (DosFindNext(hdir, &entry, sizeof entry, &count) != NO_ERROR) break;
-  }
-  DosFindClose(hdir);
-  return result;
+  return SearchDirectory(pszDirectory, pszPattern, found, user, MissingDirectory::kReported);
 }
 
 ULONG FileSearchEnvPath(PCSZ pszFileName, PCSZ pszPattern, PCSZ pszVariable) {

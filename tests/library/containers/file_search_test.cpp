@@ -187,6 +187,9 @@ TEST_F(FileSearchTest, ABareNameIsLookedForAlongPath) {
       {"the host program by its own name", "tool", Dirs({"b"}), 1},
       {"a name without extension", "notes", Dirs({"b", "a"}), 1},
       {"an empty PATH", "ipmd.exe", "", 0},
+      // Without a report box, which WaitVimbChildWithoutReport would see.
+      {"a folder that does not exist is passed over", "ipmd.exe", Dirs({"missing", "b"}), 1},
+      {"only folders that do not exist", "ipmd.exe", Dirs({"missing", "gone"}), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,6 +254,8 @@ TEST_F(FileSearchTest, SearchAlongAVariableTakesItsPatternAndItsDirectoriesInOrd
       {"a trailing semicolon adds no search", "rootonly.exe", "-", Dirs({"a"}) + ";", "PATH", 0},
       {"an empty directory is the root", "rootonly.exe", "-", Dirs({"a", "", "b"}), "PATH", 1},
       {"a leading semicolon too", "rootonly.exe", "-", ";" + Dirs({"a"}), "PATH", 1},
+      {"a folder that does not exist is passed over", "ipmd.exe", "-", Dirs({"missing", "b"}),
+       "PATH", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
