@@ -39,7 +39,8 @@ const EMUDLGITEM kItems[] = {
     ITEM(WC_STATIC, "Data:", kLabel, 8, 90, 60, 8, kNoId),
     ITEM(WC_STATIC, nullptr, kValue, 70, 90, 30, 8, kInfoData),
     ITEM(WC_STATIC, "Procedure:", kLabel, 8, 82, 60, 8, kNoId),
-    ITEM(WC_STATIC, nullptr, kValue, 70, 82, 55, 8, kInfoProcedure),
+    // Wide enough for an address of this host, twelve digits and "0x", up to the styles list.
+    ITEM(WC_STATIC, nullptr, kValue, 70, 82, 59, 8, kInfoProcedure),
     ITEM(WC_STATIC, "Rectangle (x,y,cx,cy):", kLabel, 8, 74, 90, 8, kNoId),
     ITEM(WC_STATIC, nullptr, kValue, 100, 74, 125, 8, kInfoRectangle),
     ITEM(WC_STATIC, "Title:", kLabel, 8, 66, 30, 8, kNoId),

@@ -149,6 +149,17 @@ TEST_F(InfoTest, F12OverAClientWindowShowsTheProgramsOwnProcedure) {
   EXPECT_EQ(shown, ProcText(WinQueryWindowPtr(client, QWP_PFNWP)));
   EXPECT_NE(SymbolAt(samplePid_, shown).find("ClientProc"), std::string::npos)
       << SymbolAt(samplePid_, shown);
+  // The whole address shows: nothing of its last digit reaches the field's right edge.
+  ClickOn(WinWindowFromID(main_, kShowInfo));
+  RECTL field = ScreenRect(WinWindowFromID(info_, kInfoProcedure));
+  auto uniform = [](const std::vector<uint32_t>& pels) {
+    return std::count(pels.begin(), pels.end(), pels.front()) == std::ptrdiff_t(pels.size());
+  };
+  ASSERT_TRUE(WaitFor([&] { return WinIsWindowShowing(info_) && !uniform(Pels(field)); }))
+      << "the procedure field was not painted";
+  std::vector<uint32_t> edge = Pels({field.xRight - 3, field.yBottom, field.xRight, field.yTop});
+  ASSERT_FALSE(edge.empty());
+  EXPECT_TRUE(uniform(edge)) << "the procedure " << shown << " is cut at the field's edge";
 }
 
 TEST_F(InfoTest, F11BrowsesOverWindowsOfTwoProgramsAndAClickEndsItUnseen) {
