@@ -344,14 +344,14 @@ uint32_t CreateDesktop(const DesktopOptions& options) {
     return ERROR_INVALID_PARAMETER;
   size_t size = std::max<size_t>(options.arenaBytes, kMinArenaBytes);
   SweepStaleDesktops();
-  // A desktop of this user of that name: refused while its host lives, else taken over. Objects
-  // of other users are never opened.
+  // A desktop of this user of that name: refused while its host lives or while it is being
+  // made, else taken over. Objects of other users are never opened.
   for (const std::string& shm : ObjectNamesOf(name)) {
     int old = -1;
     if (OpenOwnObject(shm, &old, nullptr) != ObjectOpen::kOpened) continue;
     ArenaHeader peek{};
-    bool live = PeekHeader(old, &peek) && peek.magic == kArenaMagic && !peek.ended.load() &&
-                HostOfHeaderAlive(peek);
+    bool headed = PeekHeader(old, &peek) && peek.magic == kArenaMagic;
+    bool live = headed ? !peek.ended.load() && HostOfHeaderAlive(peek) : BeingMade(old);
     close(old);
     if (live) return ERROR_DUPLICATE_NAME;
     shm_unlink(shm.c_str());

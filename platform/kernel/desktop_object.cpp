@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@ constexpr const char* kShmFolder = "/dev/shm";
 // Between a desktop's name and the suffix of an object it took instead of its primary name;
 // no desktop name holds it, so these names never clash with another desktop's.
 constexpr char kSuffixMark = '~';
+// Between creating an object and locking it its maker takes microseconds; this is far more.
+constexpr time_t kMakingSeconds = 2;
 
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -43,7 +46,9 @@ std::string RandomSuffix() {
 // Creates an object of the name that nobody has, mode 0600 whatever the umask says.
 int CreateExclusive(const std::string& shmName) {
   int fd = shm_open(shmName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd >= 0 && fchmod(fd, 0600) != 0) {
+  // Held by the host for the desktop's life, so that nobody takes an object whose header is
+  // not written yet for one whose maker died.
+  if (fd >= 0 && (fchmod(fd, 0600) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)) {
     close(fd);
     shm_unlink(shmName.c_str());
     return -1;
@@ -118,6 +123,13 @@ bool PeekHeader(int fd, ArenaHeader* out) {
 bool HostOfHeaderAlive(const ArenaHeader& header) {
   uint64_t start = HostStartTime(header.hostPid);
   return start != 0 && start == header.hostStartTime;
+}
+
+bool BeingMade(int fd) {
+  if (flock(fd, LOCK_SH | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+  flock(fd, LOCK_UN);
+  struct stat st {};
+  return fstat(fd, &st) == 0 && time(nullptr) - st.st_mtime < kMakingSeconds;
 }
 
 uint32_t MakeDesktopObject(const std::string& desktop, size_t bytes, int* fd,

@@ -38,6 +38,11 @@ ObjectOpen OpenOwnObject(const std::string& shmName, int* fd, std::string* why);
 bool PeekHeader(int fd, ArenaHeader* out);
 bool HostOfHeaderAlive(const ArenaHeader& header);
 
+// Whether the opened object, which has no header yet, is still being made: its maker holds the
+// object's lock from its creation on (the lock goes with the maker's process), or it was made
+// a moment ago, before its maker could take the lock. Else its maker died before the header.
+bool BeingMade(int fd);
+
 // Makes the object of a new desktop, `bytes` long with its memory reserved, so that a full
 // shared memory file system fails here and not with a fault later. Takes the primary name, or
 // a name of its own when another user's object has the primary one. NO_ERROR with `fd` and

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pm/pm.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,6 +89,52 @@ TEST(DesktopOwnership, AnotherUsersObjectIsNeitherJoinedNorInTheWay) {
   EXPECT_EQ(EmuEndDesktop(500), APIRET(NO_ERROR));
   EXPECT_FALSE(Exists("/dev/shm" + ours)) << "the desktop's object outlived it";
   EXPECT_TRUE(Exists("/dev/shm" + ShmNameOf(made))) << "the other user's object is not ours";
+}
+
+// An object of a desktop's name that has no header yet: its maker may still be writing it, or
+// may have died before it did. Only the second is taken over.
+TEST(DesktopMaking, AnObjectWithoutAHeaderIsTakenOverOnlyWhenItsMakerIsGone) {
+  struct Case {
+    const char* what;
+    bool locked;      // its maker holds the object's lock, as a maker does from the start
+    bool backdated;   // made a minute ago rather than a moment ago
+    APIRET expected;  // what making the desktop then answers
+  } cases[] = {
+      {"its maker is still at it", true, true, ERROR_DUPLICATE_NAME},
+      {"made a moment ago, before its maker could lock it", false, false, ERROR_DUPLICATE_NAME},
+      {"its maker died before writing the header", false, true, NO_ERROR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = "making-" + std::to_string(getpid());
+    std::string file = "/dev/shm" + ShmNameOf(name);
+    RemovedAtEnd cleanup{{file}};
+    int maker = shm_open(ShmNameOf(name).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(maker, 0);
+    ASSERT_EQ(fchmod(maker, 0600), 0);
+    if (c.locked) {
+      ASSERT_EQ(flock(maker, LOCK_EX), 0);
+    }
+    if (c.backdated) {
+      timespec times[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+      ASSERT_EQ(futimens(maker, times), 0);
+    }
+    if (!c.locked) close(maker);
+
+    EMUDESKTOPOPTIONS options{};
+    options.cb = sizeof options;
+    options.pszName = name.c_str();
+    options.cMegabytes = 16;
+    APIRET rc = EmuCreateDesktop(&options);
+    EXPECT_EQ(rc, c.expected);
+    if (rc == NO_ERROR) {
+      EXPECT_EQ(DesktopObjectName(), ShmNameOf(name));
+      EXPECT_EQ(EmuEndDesktop(500), APIRET(NO_ERROR));
+    } else {
+      EXPECT_TRUE(Exists(file)) << "the object of a desktop being made was removed";
+    }
+    if (c.locked) close(maker);
+  }
 }
 
 // An object that says it is a desktop of `headerBytes` but holds only `objectBytes`, with a
