@@ -93,15 +93,30 @@ void Debugger::Start(const CommandLine& line) {
                   MB_OK | MB_ERROR | MB_MOVEABLE);
     return;
   }
-  if (StartUnderGdb(host, line)) return;
+  line_ = line;
+  if (!StartUnderGdb(host, line)) StartWithoutGdb();
+}
+
+void Debugger::StartWithoutGdb() {
   const char* note = "no gdb: breakpoints are recorded, not set";
   std::fprintf(stderr, "ipmd: %s\n", note);
   Say(note);
-  application_ = StartDirectly(line);
+  application_ = StartDirectly(line_);
   if (application_) {
     ShowApplication(w_.view, application_);
     state_ = State::kRunning;
   }
+}
+
+// gdb ran but could not run the application (it ended, or refused the file): the application
+// runs all the same.
+void Debugger::FallBack() {
+  gdb_.End(kGdbGrace);
+  underGdb_ = false;
+  pending_.clear();
+  for (const std::string& address : waiting_) AppendToLog("refused " + address + ": no gdb");
+  waiting_.clear();
+  StartWithoutGdb();
 }
 
 bool Debugger::StartUnderGdb(const std::string& host, const CommandLine& line) {
@@ -172,7 +187,10 @@ void Debugger::Send(const std::string& command, Purpose purpose, const std::stri
 }
 
 void Debugger::TakeRecords() {
-  for (const MiRecord& record : gdb_.Take()) Handle(record);
+  for (const MiRecord& record : gdb_.Take()) {
+    if (!underGdb_) break;  // fallen back: what gdb said last is of no interest
+    Handle(record);
+  }
 }
 
 void Debugger::Handle(const MiRecord& record) {
@@ -202,7 +220,9 @@ void Debugger::Handle(const MiRecord& record) {
       }
       break;
     case 'E':
-      if (state_ != State::kEnded) {
+      if (state_ == State::kStarting && !application_) {
+        FallBack();
+      } else if (state_ != State::kEnded) {
         Say("gdb has ended");
         SetState(State::kEnded);
       }
@@ -223,9 +243,10 @@ void Debugger::Result(const MiRecord& record) {
   switch (p.purpose) {
     case Purpose::kLoad:
     case Purpose::kRun:
-      if (error) {
+      if (error && state_ == State::kStarting) {
         Say("gdb cannot start the application: " + message);
         std::fprintf(stderr, "ipmd: gdb cannot start the application: %s\n", message.c_str());
+        FallBack();
       }
       break;
     case Purpose::kInterrupt:

@@ -50,6 +50,8 @@ class Debugger {
 
   bool StartUnderGdb(const std::string& host, const CommandLine& line);
   PID StartDirectly(const CommandLine& line);
+  void StartWithoutGdb();
+  void FallBack();
   void Send(const std::string& command, Purpose purpose, const std::string& address = {},
             int index = 0);
   void Handle(const MiRecord& record);
@@ -66,6 +68,7 @@ class Debugger {
 
   Windows w_;
   std::string title_;
+  CommandLine line_;
   GdbSession gdb_;
   bool underGdb_ = false;
   PID application_ = 0;

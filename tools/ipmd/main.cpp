@@ -122,6 +122,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A gdb that has ended is found out by what it says (its output ends), not by a signal for
+  // writing to it.
+  signal(SIGPIPE, SIG_IGN);
   // Before any thread is made, so that every thread has them blocked.
   sigset_t endSignals;
   sigemptyset(&endSignals);

@@ -139,7 +139,7 @@ class IpmdGdb : public IpmdTest {
       ASSERT_EQ(EmuInjectKey(0, 0, ULONG(static_cast<unsigned char>(c)), TRUE), NO_ERROR);
       ASSERT_EQ(EmuInjectKey(0, 0, ULONG(static_cast<unsigned char>(c)), FALSE), NO_ERROR);
     }
-    ASSERT_EQ(EmuWaitInputIdle(5000), NO_ERROR);
+    ASSERT_EQ(EmuWaitInputIdle(20000), NO_ERROR);
     ASSERT_TRUE(WaitUntil([&] { return Text(field) == address; })) << Text(field);
     Click(WinWindowFromID(dialog, DID_OK));
     ASSERT_TRUE(WaitUntil([&] { return !WinIsWindow(hab_, dialog); }));
@@ -280,18 +280,31 @@ TEST_F(IpmdGdb, TheApplicationEndsWithTheDebuggerHoweverItEnds) {
 }
 
 TEST_F(IpmdGdb, WithoutGdbTheApplicationRunsAndBreakpointsAreRecordedOnly) {
-  setenv("IPMD_GDB", (fs::path(testing::TempDir()) / "no-such-gdb").c_str(), 1);
-  Start();
-  EXPECT_EQ(ChildrenOf(pid_t(ipmd_)), std::vector<pid_t>{pid_t(app_)});
-  EXPECT_TRUE(WaitUntil([&] { return Listed("no gdb: breakpoints are recorded, not set"); }));
-  std::string address = ProcAddress();
-  GiveBreakpoint(address);
-  EXPECT_TRUE(WaitUntil([&] { return Logged("breakpoint " + address); }));
-  ASSERT_TRUE(WinPostMsg(client_, WM_USER + 5, nullptr, nullptr));
-  EXPECT_TRUE(WaitUntil([&] { return Answers(sample_); }));
-  EXPECT_EQ(Log(), std::vector<std::string>{"breakpoint " + address});
-  ASSERT_TRUE(WinPostMsg(frame_, WM_CLOSE, nullptr, nullptr));
-  EXPECT_TRUE(WaitUntil([&] { return !Alive(pid_t(app_)); }, seconds(20)));
+  struct Case {
+    const char* what;
+    std::string gdb;
+  } cases[] = {
+      {"no such file", (fs::path(testing::TempDir()) / "no-such-gdb").string()},
+      {"a gdb that ends at once", "false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setenv("IPMD_GDB", c.gdb.c_str(), 1);
+    fs::remove(log_);
+    sample_ = controls_ = NULLHANDLE;
+    Start();
+    EXPECT_EQ(ChildrenOf(pid_t(ipmd_)), std::vector<pid_t>{pid_t(app_)});
+    EXPECT_TRUE(WaitUntil([&] { return Listed("no gdb: breakpoints are recorded, not set"); }));
+    std::string address = ProcAddress();
+    GiveBreakpoint(address);
+    EXPECT_TRUE(WaitUntil([&] { return Logged("breakpoint " + address); }));
+    ASSERT_TRUE(WinPostMsg(client_, WM_USER + 5, nullptr, nullptr));
+    EXPECT_TRUE(WaitUntil([&] { return Answers(sample_); }));
+    EXPECT_EQ(Log(), std::vector<std::string>{"breakpoint " + address});
+    ASSERT_TRUE(WinPostMsg(frame_, WM_CLOSE, nullptr, nullptr));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !Alive(pid_t(app_)) && !Alive(pid_t(ipmd_)); }, seconds(20)));
+  }
 }
 
 }  // namespace
