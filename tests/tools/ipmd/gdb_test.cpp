@@ -2,7 +2,8 @@
 // window procedure of sampleapp really stops sampleapp at the next message to that procedure,
 // shown and logged with the message's name and the window, until Go; an address gdb cannot set
 // is refused aloud and the application runs on; the application ends with the debugger however
-// the debugger ends; without gdb the application still runs and breakpoints are recorded only.
+// the debugger ends, and one that ends on its own is reported; without gdb the application still
+// runs and breakpoints are recorded only.
 #include <signal.h>
 #include <unistd.h>
 
@@ -277,6 +278,18 @@ TEST_F(IpmdGdb, TheApplicationEndsWithTheDebuggerHoweverItEnds) {
     EXPECT_TRUE(WaitUntil([&] { return !Alive(pid_t(app_)) && !Alive(gdb[0]); }, seconds(20)));
     EXPECT_TRUE(WaitUntil([&] { return !Alive(pid_t(ipmd_)); }, seconds(20)));
   }
+}
+
+TEST_F(IpmdGdb, AnApplicationThatEndsOnItsOwnIsReportedAndTheDebuggerStaysUp) {
+  ipmd_ = StartIpmd("/i " + BinPath("pm_test_child") + " exit_with 3");
+  ASSERT_NE(ipmd_, 0u);
+  frame_ = WaitForIpmdFrame(ipmd_);
+  ASSERT_TRUE(frame_);
+  list_ = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), kBreakpointList);
+  EXPECT_TRUE(WaitUntil([&] { return Listed("application ended (exit code 3)"); }, kStartDeadline))
+      << testing::PrintToString(ListLines());
+  EXPECT_TRUE(Answers(frame_));
+  EXPECT_TRUE(Alive(pid_t(ipmd_)));
 }
 
 TEST_F(IpmdGdb, WithoutGdbTheApplicationRunsAndBreakpointsAreRecordedOnly) {
