@@ -419,6 +419,21 @@ uint32_t ResolveProgram(const char* name, std::string* hostPath) {
   return best;
 }
 
+uint32_t ProgramEnvironment(const char* block, bool inDesktop, std::vector<std::string>* env) {
+  env->clear();
+  if (block) {
+    uint32_t rc = EntriesOfEnvironmentBlock(block, env);
+    if (rc != NO_ERROR) return rc;
+  } else {
+    for (char** e = environ; e && *e; ++e) env->emplace_back(*e);
+  }
+  // The child may be a host program: it is given the host view, and an OS/2 child makes its
+  // OS/2 view of that again.
+  *env = HostEnvironmentOf(*env);
+  if (inDesktop) SetEnvironmentEntry(env, "PM_DESKTOP", DesktopName());
+  return NO_ERROR;
+}
+
 RESULTCODES ResultOfChild(const siginfo_t& info) {
   if (info.si_code == CLD_EXITED) return RESULTCODES{TC_EXIT, ULONG(info.si_status)};
   int sig = info.si_status;
@@ -477,16 +492,8 @@ APIRET DosExecPgm(PCHAR pObjname, LONG cbObjname, ULONG execFlag, PCSZ pArg, PCS
   rc = ArgvOfArgumentBlock(pArg, pName, &argv);
   if (rc != NO_ERROR) return rc;
   std::vector<std::string> env;
-  if (pEnv) {
-    rc = EntriesOfEnvironmentBlock(pEnv, &env);
-    if (rc != NO_ERROR) return rc;
-  } else {
-    for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
-  }
-  // The child may be a host program: it is given the host view, and an OS/2 child makes its
-  // OS/2 view of that again.
-  env = HostEnvironmentOf(env);
-  if (inDesktop) SetEnvironmentEntry(&env, "PM_DESKTOP", DesktopName());
+  rc = ProgramEnvironment(pEnv, inDesktop, &env);
+  if (rc != NO_ERROR) return rc;
 
   pid_t pid = 0;
   rc = Spawn(host, argv, env, &pid);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <pm/pmdos.h>
 
@@ -20,6 +21,12 @@ namespace pm {
 // ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED (a folder, or no permission to
 // run it), or what the path translation says.
 uint32_t ResolveProgram(const char* name, std::string* hostPath);
+
+// The host environment DosExecPgm gives a program: the entries of `block` ("NAME=value\0...\0\0")
+// when it is not null, else the caller's host environment, with the path variables in host form
+// and PM_DESKTOP naming the desktop when `inDesktop`. NO_ERROR, or ERROR_BAD_ENVIRONMENT for a
+// block without its end.
+uint32_t ProgramEnvironment(const char* block, bool inDesktop, std::vector<std::string>* env);
 
 // The OS/2 result codes of a child that ended, from what waitid reported about it.
 RESULTCODES ResultOfChild(const siginfo_t& info);

@@ -1,9 +1,10 @@
 // The debugger session as its user meets it: Debug start runs ipmd.exe, which runs the
-// application; F12 over the debugger's field that shows a window's handle sets a breakpoint on
-// that window's procedure through the debugger's own windows (with Verify the debugger's dialog
-// is left filled for the developer); Stop ends the debugger, quietly when it has ended already;
-// a cancelled dialog starts nothing; and without a debugger's frame the breakpoint is reported
-// and the poll gives up after about five seconds.
+// application under gdb; F12 over the debugger's field that shows a window's handle sets a
+// breakpoint on that window's procedure through the debugger's own windows, and the application
+// stops there at the next message to that window until the debugger's Go (with Verify the
+// debugger's dialog is left filled for the developer); Stop ends the debugger, quietly when it has
+// ended already; a cancelled dialog starts nothing; and without a debugger's frame the breakpoint
+// is reported and the poll gives up after about five seconds.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -19,6 +20,8 @@ namespace zoravent::test {
 namespace {
 
 constexpr USHORT kSampleHandleField = 101;  // sampleapp's entry field with its client's handle
+constexpr USHORT kIpmdGo = 27120;           // ipmd.exe's Run > Go
+constexpr USHORT kIpmdList = 300;           // ipmd.exe's list of breakpoints and stops
 
 // A procedure address as the breakpoint carries it: upper-case digits, no prefix.
 std::string AddressText(PVOID proc) {
@@ -45,6 +48,21 @@ class SessionTest : public ZoraventSessionTest {
 
   HWND Menu() const { return WinWindowFromID(main_, FID_MENU); }
   std::string DebugItem() const { return MenuItemText(Menu(), kCmdDebug); }
+  // The breakpoints of the debugger's log, without the stops.
+  std::vector<std::string> BreakpointLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : DebuggerLogLines())
+      if (line.rfind("breakpoint ", 0) == 0) lines.push_back(line);
+    return lines;
+  }
+  // The application the debugger runs under gdb, a child of gdb, the debugger's only child.
+  static pid_t ApplicationOf(pid_t debugger) {
+    std::vector<pid_t> gdb, application;
+    EXPECT_TRUE(WaitFor([&] { return (gdb = ChildrenOf(debugger)).size() == 1; }));
+    if (gdb.size() != 1) return -1;
+    EXPECT_TRUE(WaitFor([&] { return (application = ChildrenOf(gdb[0])).size() == 1; }));
+    return application.size() == 1 ? application[0] : -1;
+  }
   // Actions > Debug start, or Stop Debug.
   void DebugCommand() { ChooseMenu(main_, {"Alt+a", "d"}); }
   // Checks a box of the Mode dialog, which is shown for it and hidden again, so that it covers
@@ -73,11 +91,7 @@ class SessionTest : public ZoraventSessionTest {
     if (!application.empty()) TypeText(application);
     Type({"Enter"});
     HWND ipmd = WaitTopLevel("IPMD - sampleapp");
-    std::vector<pid_t> started;
-    if (ipmd) {
-      EXPECT_TRUE(WaitFor([&] { return (started = ChildrenOf(OwnerPid(ipmd))).size() == 1; }));
-    }
-    if (!started.empty()) WaitApplication(started[0]);
+    if (ipmd) WaitApplication(ApplicationOf(OwnerPid(ipmd)));
     return ipmd;
   }
   // sampleapp makes its main frame the active window once it has made all its windows, just
@@ -138,9 +152,8 @@ TEST_F(SessionTest, F12OverTheDebuggersHandleFieldSetsABreakpointOnThatWindowsPr
   pid_t ipmdPid = OwnerPid(ipmd);
   EXPECT_EQ(ChildrenOf(pid_), std::vector<pid_t>{ipmdPid});
   EXPECT_EQ(CommandLineOf(ipmdPid), std::string("ipmd.exe\0/i\0sampleapp\0", 22));
-  std::vector<pid_t> started;
-  ASSERT_TRUE(WaitFor([&] { return (started = ChildrenOf(ipmdPid)).size() == 1; }));
-  pid_t appPid = started[0];
+  pid_t appPid = ApplicationOf(ipmdPid);
+  ASSERT_GT(appPid, 0);
   HWND sample = WaitApplication(appPid);
   ASSERT_TRUE(sample);
   EXPECT_EQ(DebugItem(), "Stop ~Debug");
@@ -155,13 +168,52 @@ TEST_F(SessionTest, F12OverTheDebuggersHandleFieldSetsABreakpointOnThatWindowsPr
   Keys({VK_F12});
   std::string address = AddressText(WinQueryWindowPtr(client, QWP_PFNWP));
   ASSERT_TRUE(WaitFor([&] { return !DebuggerLogLines().empty(); }));
-  EXPECT_EQ(DebuggerLogLines(), std::vector<std::string>{"breakpoint " + address});
-  EXPECT_NE(SymbolAt(appPid, "0x" + address).find("ClientProc"), std::string::npos)
-      << SymbolAt(appPid, "0x" + address);
+  EXPECT_EQ(DebuggerLogLines().front(), "breakpoint " + address);
   EXPECT_EQ(ClipboardText(), address);
   EXPECT_TRUE(WaitShown(client));
   EXPECT_TRUE(WaitFor([&] { return !TopLevel("Breakpoints", ipmdPid); }))
       << "the debugger's dialog was confirmed";
+
+  // The breakpoint is real: once gdb has it, a message to the client stops the application in
+  // its client procedure, until the debugger's Go. A stop at another message (a repaint) may
+  // come first.
+  HWND ipmdList = WinWindowFromID(WinWindowFromID(ipmd, FID_CLIENT), kIpmdList);
+  auto listed = [&](const std::string& part) {
+    for (const std::string& line : ListItems(ipmdList))
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  };
+  ASSERT_TRUE(WaitFor([&] { return listed(address + ": set"); }, 30000))
+      << testing::PrintToString(ListItems(ipmdList));
+  ASSERT_TRUE(WinPostMsg(client, WM_USER + 5, nullptr, nullptr));
+  std::string wanted = "stop " + address + " WM_USER+0x0005 " + Hex8(client);
+  size_t seen = 0;
+  bool stopped = false;
+  for (int stops = 0; stops < 20 && !stopped; ++stops) {
+    std::string stop;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          std::vector<std::string> log = DebuggerLogLines();
+          for (size_t i = seen; i < log.size(); ++i)
+            if (log[i].rfind("stop ", 0) == 0) {
+              stop = log[i];
+              seen = i + 1;
+              return true;
+            }
+          return false;
+        },
+        30000));
+    EXPECT_EQ(stop.rfind("stop " + address + " ", 0), 0u) << stop;
+    stopped = stop == wanted;
+    ASSERT_TRUE(WaitFor([&] { return Text(ipmd).find("(stopped)") != std::string::npos; }));
+    if (stopped) {
+      EXPECT_TRUE(listed("ClientProc: WM_USER+0x0005 (0x1005) to " + Hex8(client)))
+          << testing::PrintToString(ListItems(ipmdList));
+    }
+    ASSERT_TRUE(WinPostMsg(ipmd, WM_COMMAND, MPFROMSHORT(kIpmdGo), MPFROM2SHORT(CMDSRC_MENU, 0)));
+    ASSERT_TRUE(WaitFor([&] { return Text(ipmd).find("(stopped)") == std::string::npos; }));
+  }
+  EXPECT_TRUE(stopped) << "no stop at " << wanted;
 
   // With Verify the debugger's dialog is filled and waits for the developer. The target is the
   // one shown already, so the address comes as taking it wrote it, in lower case.
@@ -182,10 +234,10 @@ TEST_F(SessionTest, F12OverTheDebuggersHandleFieldSetsABreakpointOnThatWindowsPr
   MoveTo(dialog);
   Move(Centre(dialog).x + 1, Centre(dialog).y);
   EXPECT_TRUE(WinIsWindow(hab_, dialog));
-  EXPECT_EQ(DebuggerLogLines().size(), 1u);
+  EXPECT_EQ(BreakpointLines().size(), 1u);
   ClickOn(WinWindowFromID(dialog, DID_OK));
-  EXPECT_TRUE(WaitFor([&] { return DebuggerLogLines().size() == 2; }));
-  EXPECT_EQ(DebuggerLogLines().back(), "breakpoint " + lower);
+  EXPECT_TRUE(WaitFor([&] { return BreakpointLines().size() == 2; }));
+  EXPECT_EQ(BreakpointLines().back(), "breakpoint " + lower);
   // The confirmed dialog goes, and its owner takes the activation and passes the focus on.
   EXPECT_TRUE(WaitFor([&] {
     HWND focus = WinQueryFocus(HWND_DESKTOP);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "debugger.h"
 #include "ipmd.h"
 
 namespace ipmd {
@@ -33,17 +34,6 @@ std::string Trimmed(const char* text) {
   return first == std::string::npos ? std::string() : s.substr(first, last - first + 1);
 }
 
-void Record(HWND list, const std::string& address) {
-  WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(address.c_str()));
-  std::string path = LogPath();
-  if (FILE* log = EmuFopen(path.c_str(), "a")) {
-    std::fprintf(log, "breakpoint %s\n", address.c_str());
-    std::fclose(log);
-  } else {
-    std::fprintf(stderr, "ipmd: cannot append to the breakpoint log %s\n", path.c_str());
-  }
-}
-
 MRESULT EXPENTRY DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_INITDLG:
@@ -54,7 +44,9 @@ MRESULT EXPENTRY DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         char text[64] = {};
         WinQueryDlgItemText(hwnd, kAddressField, sizeof text, text);
         std::string address = Trimmed(text);
-        if (!address.empty()) Record(HWND(ULONG_PTR(WinQueryWindowPtr(hwnd, QWL_USER))), address);
+        HWND client = HWND(ULONG_PTR(WinQueryWindowPtr(hwnd, QWL_USER)));
+        if (Debugger* debugger = DebuggerOf(client); debugger && !address.empty())
+          debugger->SetBreakpoint(address);
       }
       if (SHORT1FROMMP(mp1) == DID_OK || SHORT1FROMMP(mp1) == DID_CANCEL) {
         WinDismissDlg(hwnd, SHORT1FROMMP(mp1));
@@ -77,9 +69,24 @@ std::string LogPath() {
   return dir + (last == '/' || last == '\\' ? "" : "/") + "ipmd.log";
 }
 
-void OpenBreakpointDialog(HWND frame, HWND list) {
+void AddBreakpointLine(HWND list, const std::string& address) {
+  WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(address.c_str()));
+  AppendToLog("breakpoint " + address);
+}
+
+void AppendToLog(const std::string& line) {
+  std::string path = LogPath();
+  if (FILE* log = EmuFopen(path.c_str(), "a")) {
+    std::fprintf(log, "%s\n", line.c_str());
+    std::fclose(log);
+  } else {
+    std::fprintf(stderr, "ipmd: cannot append to the breakpoint log %s\n", path.c_str());
+  }
+}
+
+void OpenBreakpointDialog(HWND frame, HWND client) {
   HWND dialog = WinLoadDlg(HWND_DESKTOP, frame, DialogProc, NULLHANDLE, kBreakpointDialog,
-                           PVOIDFROMMP(MPFROMHWND(list)));
+                           PVOIDFROMMP(MPFROMHWND(client)));
   if (!dialog) {
     std::fprintf(stderr, "ipmd: cannot open the breakpoint dialog\n");
     return;

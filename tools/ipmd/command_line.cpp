@@ -8,10 +8,15 @@ const char* const kUsageLine = "usage: ipmd.exe [/i] [--] [APPLICATION [ARGUMENT
 const char* const kUsage =
     "usage: ipmd.exe [/i] [--] [APPLICATION [ARGUMENTS...]]\n"
     "\n"
-    "Starts APPLICATION with its ARGUMENTS and shows the handles of its windows, one\n"
-    "entry field each, so that a debugging program can point at them; its Breakpoints\n"
-    "menu (command 27112) asks for an address and keeps every breakpoint it is given in\n"
-    "its list and in the log named by IPMD_LOG (else ipmd.log in the folder TMP names).\n"
+    "Runs APPLICATION with its ARGUMENTS under gdb and shows the handles of its windows,\n"
+    "one entry field each, so that a debugging program can point at them. Its\n"
+    "Breakpoints menu (command 27112) asks for a code address (hexadecimal, with or\n"
+    "without 0x), sets a breakpoint there in gdb and lists and logs it; when the\n"
+    "application stops there, the list and the log show the message the window\n"
+    "procedure was given and its window, and Run > Go lets the application go on.\n"
+    "The log is the file IPMD_LOG names, else ipmd.log in the folder TMP names.\n"
+    "Without gdb the application is started directly and breakpoints are only\n"
+    "recorded. The application ends when ipmd.exe ends.\n"
     "\n"
     "  APPLICATION  an OS/2 path (c:\\apps\\myapp.exe, in any case), a host path, or a\n"
     "               bare name looked for along PATH\n"
@@ -19,7 +24,9 @@ const char* const kUsage =
     "  /?, /h, --help  print this and end\n"
     "  --           ends the options: the next word is the application\n"
     "Options may begin with '/' or '-' and are letters in any case. Every word after\n"
-    "the application is the application's.\n";
+    "the application is the application's.\n"
+    "\n"
+    "Environment: IPMD_GDB names the gdb to run (else gdb along PATH); IPMD_LOG the log.\n";
 
 namespace {
 

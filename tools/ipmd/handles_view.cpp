@@ -31,6 +31,7 @@ struct Row {
 
 struct View {
   PID application = 0;
+  bool frozen = false;        // the application is stopped and answers nothing
   std::vector<HWND> windows;  // the application's, in the order of the window tree
   size_t top = 0;             // the window shown in the first row
   std::vector<Row> rows;
@@ -92,7 +93,7 @@ void Show(View& v) {
 }
 
 void Refresh(View& v) {
-  if (!v.application) return;
+  if (!v.application || v.frozen) return;
   std::vector<HWND> windows;
   Collect(HWND_DESKTOP, v.application, &windows);
   if (windows == v.windows) return;
@@ -241,6 +242,13 @@ HWND CreateHandlesView(HWND parent, USHORT id) {
 void ShowApplication(HWND view, PID application) {
   if (View* v = ViewOf(view)) {
     v->application = application;
+    Refresh(*v);
+  }
+}
+
+void FreezeApplication(HWND view, bool frozen) {
+  if (View* v = ViewOf(view)) {
+    v->frozen = frozen;
     Refresh(*v);
   }
 }

@@ -1,35 +1,48 @@
 // ipmd.exe: a stand-in for the PM debugger, as far as a program that drives the debugger through
-// its windows can tell: it starts the application named on its command line as a child process,
-// shows the handles of the application's windows, and keeps the breakpoints it is given through
-// its breakpoint dialog (menu command 27112) in a list and in the breakpoint log.
+// its windows can tell. It runs the application named on its command line under gdb (through
+// gdb's machine interface), shows the handles of the application's windows, and sets the
+// breakpoints it is given through its breakpoint dialog (menu command 27112) in gdb, listing and
+// logging each. A stop at one is shown with the message the window procedure was given; Run > Go
+// continues. Without gdb the application is started directly and breakpoints are only recorded.
+// When ipmd.exe ends (window closed, WM_QUIT, SIGTERM, SIGINT, or killed) the application ends.
 //
 //   ipmd.exe [/i] [--] [APPLICATION [ARGUMENTS...]]      (command_line.cpp has the usage)
 //
 // Exit codes: 0 when its window is closed; 1 when it cannot make its window; 2 for a bad command
 // line.
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "command_line.h"
+#include "debugger.h"
 #include "ipmd.h"
 
 namespace ipmd {
 namespace {
 
 const EMUMENUITEM kMenuItems[] = {
-    {"~File", 10, MIS_TEXT | MIS_SUBMENU, 0, 1},
-    {"E~xit", kCmdExit, MIS_TEXT, 0, 0},
-    {"~Breakpoints", 11, MIS_TEXT | MIS_SUBMENU, 0, 1},
-    {"~Set...", kCmdBreakpoint, MIS_TEXT, 0, 0},
+    {"~File", 10, MIS_TEXT | MIS_SUBMENU, 0, 1},        {"E~xit", kCmdExit, MIS_TEXT, 0, 0},
+    {"~Breakpoints", 11, MIS_TEXT | MIS_SUBMENU, 0, 1}, {"~Set...", kCmdBreakpoint, MIS_TEXT, 0, 0},
+    {"~Run", 12, MIS_TEXT | MIS_SUBMENU, 0, 1},         {"~Go", kCmdGo, MIS_TEXT, 0, 0},
 };
-const EMUMENUTEMPLATE kMenus[] = {{kMenu, 437, 4, kMenuItems}};
+const EMUMENUTEMPLATE kMenus[] = {
+    {kMenu, 437, sizeof kMenuItems / sizeof kMenuItems[0], kMenuItems}};
 const EMURESOURCES kResources = {
     sizeof(EMURESOURCES), 0, nullptr, 1, kMenus, 0, nullptr, 0, nullptr, 0, nullptr};
 EMU_MODULE_RESOURCES(kResources)
 
 constexpr LONG kMargin = 8;
 constexpr LONG kListHeight = 110;
+// A send to a window of the application, which may be stopped, gives up rather than hang.
+constexpr ULONG kSendTimeoutMs = 2000;
+
+std::atomic<HWND> gClient{NULLHANDLE};
 
 MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -52,13 +65,18 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
       switch (SHORT1FROMMP(mp1)) {
         case kCmdBreakpoint:
-          OpenBreakpointDialog(WinQueryWindow(hwnd, QW_PARENT),
-                               WinWindowFromID(hwnd, kBreakpointList));
+          OpenBreakpointDialog(WinQueryWindow(hwnd, QW_PARENT), hwnd);
+          break;
+        case kCmdGo:
+          if (Debugger* debugger = DebuggerOf(hwnd)) debugger->Go();
           break;
         case kCmdExit:
           WinPostMsg(hwnd, WM_CLOSE, nullptr, nullptr);
           break;
       }
+      return nullptr;
+    case kGdbRecords:
+      if (Debugger* debugger = DebuggerOf(hwnd)) debugger->TakeRecords();
       return nullptr;
     case WM_PAINT: {
       RECTL area;
@@ -72,37 +90,18 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   }
 }
 
-const char* Why(APIRET rc) {
-  switch (rc) {
-    case ERROR_FILE_NOT_FOUND:
-      return "the file is not found";
-    case ERROR_PATH_NOT_FOUND:
-      return "the path is not found";
-    case ERROR_ACCESS_DENIED:
-      return "it is not a program this user may run";
-    case ERROR_BAD_EXE_FORMAT:
-      return "it is not a program";
-    default:
-      return "the system refused to start it";
+// SIGTERM and SIGINT end the debugger as closing it does, so that the application ends with it.
+// They are blocked in every thread and taken here.
+void WaitForEndSignals(sigset_t signals) {
+  int sig = 0;
+  while (sigwait(&signals, &sig) == 0) {
+    HWND client = gClient.load();
+    if (client && WinPostMsg(client, WM_QUIT, nullptr, nullptr)) continue;
+    // No window to end yet: the signal's own action.
+    signal(sig, SIG_DFL);
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    raise(sig);
   }
-}
-
-// Starts the application with its arguments, as the debugger loads the program it debugs; says
-// so in a message box when it cannot.
-PID StartApplication(HWND frame, const CommandLine& line) {
-  std::string block = line.application + '\0' + ArgumentString(line.arguments) + '\0' + '\0';
-  char failing[CCHMAXPATH] = {};
-  RESULTCODES result{};
-  APIRET rc = DosExecPgm(failing, sizeof failing, EXEC_ASYNC, block.c_str(), nullptr, &result,
-                         line.application.c_str());
-  if (rc == NO_ERROR) return result.codeTerminate;
-  char text[CCHMAXPATH + 128];
-  std::snprintf(text, sizeof text, "%s cannot be started: %s (error %lu).",
-                line.application.c_str(), Why(rc), static_cast<unsigned long>(rc));
-  std::fprintf(stderr, "ipmd: %s\n", text);
-  WinMessageBox(HWND_DESKTOP, frame, text, "Application not started", 0,
-                MB_OK | MB_ERROR | MB_MOVEABLE);
-  return 0;
 }
 
 }  // namespace
@@ -123,13 +122,25 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A gdb that has ended is found out by what it says (its output ends), not by a signal for
+  // writing to it.
+  signal(SIGPIPE, SIG_IGN);
+  // Before any thread is made, so that every thread has them blocked.
+  sigset_t endSignals;
+  sigemptyset(&endSignals);
+  sigaddset(&endSignals, SIGTERM);
+  sigaddset(&endSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
+  std::thread(WaitForEndSignals, endSignals).detach();
+
   HAB hab = WinInitialize(0);
   HMQ hmq = WinCreateMsgQueue(hab, 0);
   if (!hab || !hmq) {
     std::fprintf(stderr, "ipmd: no message queue\n");
     return 1;
   }
-  WinRegisterClass(hab, kClientClass, ClientProc, CS_SIZEREDRAW, 0);
+  EmuSetSendTimeout(kSendTimeoutMs);
+  WinRegisterClass(hab, kClientClass, ClientProc, CS_SIZEREDRAW, sizeof(PVOID));
   std::string title =
       "IPMD - " + (line.application.empty() ? std::string("no program") : line.application);
   ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST;
@@ -141,14 +152,20 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long>(WinGetLastError(hab)));
     return 1;
   }
+  Debugger debugger({frame, client, WinWindowFromID(client, kBreakpointList),
+                     WinWindowFromID(client, kHandlesView)},
+                    title);
+  WinSetWindowPtr(client, QWL_USER, &debugger);
+  gClient = client;
   WinSetWindowPos(frame, HWND_TOP, 20, 20, 440, 400, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
-  PID application = line.application.empty() ? 0 : StartApplication(frame, line);
-  if (application) ShowApplication(WinWindowFromID(client, kHandlesView), application);
+  if (!line.application.empty()) debugger.Start(line);
 
   QMSG qmsg;
   while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
+  gClient = NULLHANDLE;
   // A debugger that ends takes the program it debugs with it.
-  if (application) DosKillProcess(DKP_PROCESS, application);
+  debugger.End();
+  WinSetWindowPtr(client, QWL_USER, nullptr);
   WinDestroyWindow(frame);
   WinDestroyMsgQueue(hmq);
   WinTerminate(hab);

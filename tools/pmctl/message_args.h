@@ -4,14 +4,9 @@
 
 #include <pm/pm.h>
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace pmctl {
-
-// The number of a message name such as WM_COMMAND or BM_CLICK, in any case.
-std::optional<ULONG> MessageByName(std::string_view name);
 
 // A number (decimal, or hexadecimal after 0x), a name, or a name plus a number (WM_USER+5).
 ULONG ParseMessage(const std::string& text);

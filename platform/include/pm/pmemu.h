@@ -67,6 +67,20 @@ APIRET APIENTRY EmuOs2Path(PCSZ pszHostPath, PSZ pszOs2, ULONG cbOs2);
 /* fopen of an OS/2 path. */
 FILE* EmuFopen(PCSZ pszOs2Path, PCSZ pszMode);
 
+/* ---- Programs: what DosExecPgm would start, for tools that start a program through another
+ * host program (a debugger) and must give it what DosExecPgm gives ----
+ * The host file DosExecPgm runs for the program name pszName (an OS/2 path, or a bare name looked
+ * for along PATH), into pszHost. NO_ERROR; the error DosExecPgm would return for that name;
+ * ERROR_BUFFER_OVERFLOW when the path does not fit in cbHost bytes. */
+APIRET APIENTRY EmuQueryProgramFile(PCSZ pszName, PSZ pszHost, ULONG cbHost);
+/* The host environment DosExecPgm gives a program it starts with the environment block pEnv
+ * (NULL: the caller's environment): "NAME=value\0...\0\0" into pBuffer, path variables in host
+ * form, PM_DESKTOP naming the caller's desktop (joined, or made, as DosExecPgm does). *pcbNeeded,
+ * when not NULL, receives the size of the whole block. NO_ERROR; ERROR_BAD_ENVIRONMENT for a
+ * block without its end; ERROR_BUFFER_OVERFLOW when the block does not fit in cbBuffer bytes. */
+APIRET APIENTRY EmuQueryProgramEnvironment(PCSZ pEnv, PCHAR pBuffer, ULONG cbBuffer,
+                                           PULONG pcbNeeded);
+
 /* ---- Modules ----
  * A shared library of ours declares its initialisation and termination routine with
  * EMU_MODULE_INITTERM(fn). The routine is called with flag 0 when the first process of the

@@ -10,7 +10,8 @@ namespace pm::test {
 namespace {
 
 constexpr USHORT kHandlesViewId = 301;  // in the frame's client
-constexpr ULONG kInputTimeoutMs = 5000;
+// Generous: a debugger with an application under gdb on a loaded machine takes its time.
+constexpr ULONG kInputTimeoutMs = 20000;
 
 void CollectWindows(HWND parent, PID pid, std::vector<HWND>* found) {
   HENUM henum = WinBeginEnumWindows(parent);
