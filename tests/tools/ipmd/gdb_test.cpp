@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "support/wait.h"
 #include "tools/ipmd/ipmd_fixture.h"
@@ -290,6 +291,33 @@ TEST_F(IpmdGdb, AnApplicationThatEndsOnItsOwnIsReportedAndTheDebuggerStaysUp) {
       << testing::PrintToString(ListLines());
   EXPECT_TRUE(Answers(frame_));
   EXPECT_TRUE(Alive(pid_t(ipmd_)));
+}
+
+// gdb starts the application through a shell: what the shell would read into an argument must
+// reach the application as it was given, and run nothing.
+TEST_F(IpmdGdb, TheApplicationsArgumentsReachItAsTheyWereGiven) {
+  fs::path report = fs::path(testing::TempDir()) / ("ipmd-args-" + std::to_string(getpid()));
+  fs::path planted = fs::path(testing::TempDir()) / ("ipmd-planted-" + std::to_string(getpid()));
+  fs::remove(report);
+  fs::remove(planted);
+  std::string touch = "$(touch${IFS}" + planted.string() + ")";
+  ipmd_ = StartIpmd("/i " + BinPath("pm_test_child") + " report_args " + report.string() + " " +
+                    touch + " a;b it's `id` * $HOME \"two words\"");
+  ASSERT_NE(ipmd_, 0u);
+  frame_ = WaitForIpmdFrame(ipmd_);
+  ASSERT_TRUE(frame_);
+  list_ = WinWindowFromID(WinWindowFromID(frame_, FID_CLIENT), kBreakpointList);
+  ASSERT_TRUE(WaitUntil([&] { return Listed("application ended (exit code 0)"); }, kStartDeadline))
+      << testing::PrintToString(ListLines());
+  EXPECT_FALSE(Listed("no gdb")) << "the application did not run under gdb";
+  std::vector<std::string> lines;
+  std::ifstream in(report);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"[" + touch + "]", "[a;b]", "[it's]", "[`id`]", "[*]",
+                                             "[$HOME]", "[two words]"}));
+  EXPECT_FALSE(fs::exists(planted)) << "an argument ran a command";
+  fs::remove(report);
+  fs::remove(planted);
 }
 
 TEST_F(IpmdGdb, WithoutGdbTheApplicationRunsAndBreakpointsAreRecordedOnly) {
