@@ -30,8 +30,8 @@ const EMUDLGITEM kItems[] = {
     ITEM(TSLB_CLASS, nullptr, kLineage, 123, 127, 110, 30, kInfoOwners),
 
     ITEM(WC_STATIC, "Window", kGroupBox, 3, 63, 235, 60, kNoId),
-    ITEM(WC_STATIC, "Styles:", kLabel, 130, 106, 40, 8, kNoId),
-    ITEM(WC_LISTBOX, nullptr, WS_VISIBLE | WS_TABSTOP | WS_GROUP, 130, 82, 102, 24, kInfoStyles),
+    ITEM(WC_STATIC, "Styles:", kLabel, 142, 106, 40, 8, kNoId),
+    ITEM(WC_LISTBOX, nullptr, WS_VISIBLE | WS_TABSTOP | WS_GROUP, 142, 82, 90, 24, kInfoStyles),
     ITEM(WC_STATIC, "Style:", kLabel, 8, 106, 60, 8, kNoId),
     ITEM(WC_STATIC, nullptr, kValue, 70, 106, 55, 8, kInfoWindowStyle),
     ITEM(WC_STATIC, "Handle:", kLabel, 8, 98, 60, 8, kNoId),
@@ -39,8 +39,9 @@ const EMUDLGITEM kItems[] = {
     ITEM(WC_STATIC, "Data:", kLabel, 8, 90, 60, 8, kNoId),
     ITEM(WC_STATIC, nullptr, kValue, 70, 90, 30, 8, kInfoData),
     ITEM(WC_STATIC, "Procedure:", kLabel, 8, 82, 60, 8, kNoId),
-    // Wide enough for an address of this host, twelve digits and "0x", up to the styles list.
-    ITEM(WC_STATIC, nullptr, kValue, 70, 82, 59, 8, kInfoProcedure),
+    // Wide enough for any address of this host, "0x" and twelve of the widest digits, with the
+    // styles list moved over to make room.
+    ITEM(WC_STATIC, nullptr, kValue, 70, 82, 70, 8, kInfoProcedure),
     ITEM(WC_STATIC, "Rectangle (x,y,cx,cy):", kLabel, 8, 74, 90, 8, kNoId),
     ITEM(WC_STATIC, nullptr, kValue, 100, 74, 125, 8, kInfoRectangle),
     ITEM(WC_STATIC, "Title:", kLabel, 8, 66, 30, 8, kNoId),

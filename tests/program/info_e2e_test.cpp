@@ -149,17 +149,35 @@ TEST_F(InfoTest, F12OverAClientWindowShowsTheProgramsOwnProcedure) {
   EXPECT_EQ(shown, ProcText(WinQueryWindowPtr(client, QWP_PFNWP)));
   EXPECT_NE(SymbolAt(samplePid_, shown).find("ClientProc"), std::string::npos)
       << SymbolAt(samplePid_, shown);
-  // The whole address shows: nothing of its last digit reaches the field's right edge.
+  // The whole address shows: nothing of it reaches the field's right edge, neither of this one
+  // nor of the widest one this host can have, twelve of any hexadecimal digit.
   ClickOn(WinWindowFromID(main_, kShowInfo));
-  RECTL field = ScreenRect(WinWindowFromID(info_, kInfoProcedure));
+  HWND procField = WinWindowFromID(info_, kInfoProcedure);
+  RECTL field = ScreenRect(procField);
+  RECTL edge{field.xRight - 3, field.yBottom, field.xRight, field.yTop};
   auto uniform = [](const std::vector<uint32_t>& pels) {
     return std::count(pels.begin(), pels.end(), pels.front()) == std::ptrdiff_t(pels.size());
   };
-  ASSERT_TRUE(WaitFor([&] { return WinIsWindowShowing(info_) && !uniform(Pels(field)); }))
-      << "the procedure field was not painted";
-  std::vector<uint32_t> edge = Pels({field.xRight - 3, field.yBottom, field.xRight, field.yTop});
-  ASSERT_FALSE(edge.empty());
-  EXPECT_TRUE(uniform(edge)) << "the procedure " << shown << " is cut at the field's edge";
+  std::vector<uint32_t> shownPels;
+  // Painted once the text is there and two looks in a row see the same.
+  auto painted = [&](const std::vector<uint32_t>& unlike) {
+    return WaitFor([&] {
+      std::vector<uint32_t> now = Pels(field);
+      bool settled = now == shownPels && !uniform(now) && now != unlike;
+      shownPels = now;
+      return settled;
+    });
+  };
+  ASSERT_TRUE(WaitFor([&] { return WinIsWindowShowing(info_); }));
+  ASSERT_TRUE(painted({})) << "the procedure field was not painted";
+  EXPECT_TRUE(uniform(Pels(edge))) << "the procedure " << shown << " is cut at the field's edge";
+  for (char digit : std::string("0123456789ABCDEF")) {
+    std::string widest = "0x" + std::string(12, digit);
+    std::vector<uint32_t> before = shownPels;
+    ASSERT_TRUE(WinSetWindowText(procField, widest.c_str()));
+    ASSERT_TRUE(painted(before)) << widest << " was not painted";
+    EXPECT_TRUE(uniform(Pels(edge))) << widest << " is cut at the field's edge";
+  }
 }
 
 TEST_F(InfoTest, F11BrowsesOverWindowsOfTwoProgramsAndAClickEndsItUnseen) {
