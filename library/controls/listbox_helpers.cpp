@@ -19,8 +19,11 @@ ULONG_PTR ItemHandle(HWND list, SHORT index) {
   return ULONG_PTR(WinSendMsg(list, LM_QUERYITEMHANDLE, MPFROMSHORT(index), MPVOID));
 }
 
+// The list reads its room as unsigned, so a negative size would pass for one of up to 65,535
+// bytes; below 1 there is no room at all.
 SHORT QueryText(HWND list, SHORT index, SHORT cchMax, PSZ text) {
-  return Answer16(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, cchMax), MPFROMP(text)));
+  SHORT room = cchMax > 0 ? cchMax : SHORT(0);
+  return Answer16(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, room), MPFROMP(text)));
 }
 
 // The item whose whole text is `text` in any case, or LIT_NONE.

@@ -92,7 +92,8 @@ HSWITCH APIENTRY SwitchListItemQuery(HAB hab, PCSZ pszTitle);
  * after its cursor item (0xFFFF for none). */
 ULONG APIENTRY LBItemIsSelected(HWND hwndList, SHORT index);
 /* Finds an item as selector says and gives what the caller does not name (text up to cchMax
- * characters with the zero into pszText when it is not NULL). 0 when found; 1 for an empty
+ * characters with the zero into pszText when it is not NULL; a cchMax below 1 writes nothing and
+ * is reported as a text that could not be read). 0 when found; 1 for an empty
  * list, an item not found, a NULL argument that the selector needs or another selector. */
 ULONG APIENTRY LBItemQuery(HWND hwndList, UCHAR selector, SHORT cchMax, PSZ pszText,
                            ULONG_PTR* phItem, PSHORT pIndex);
