@@ -66,6 +66,11 @@ bool Subclass(HWND hwnd) {
   return true;
 }
 
+void Forget(HWND hwnd) {
+  std::lock_guard guard(gMutex);
+  std::erase_if(gWindows, [&](const Subclassed& s) { return s.hwnd == hwnd; });
+}
+
 // The window serves when the shared record names it and this process.
 MouseCapture* Serving(HWND hwnd) {
   SharedData* data = SharedDataGet();
@@ -177,6 +182,12 @@ ULONG_PTR WinMouseTerm(VOID) {
   SharedData* data = SharedDataGet();
   ULONG_PTR result = 0;
   for (const Subclassed& s : windows) {
+    // A window destroyed meanwhile took its procedure with it: there is nothing to give back,
+    // and no failure to report.
+    if (!WinIsWindow(WinQueryAnchorBlock(HWND_DESKTOP), s.hwnd)) {
+      Forget(s.hwnd);
+      continue;
+    }
     if (WinQueryCapture(HWND_DESKTOP) == s.hwnd) {
       WinSetCapture(HWND_DESKTOP, NULLHANDLE);
       if (data) WinSetPointer(HWND_DESKTOP, data->mouseCapture.normalPointer);
@@ -187,8 +198,7 @@ ULONG_PTR WinMouseTerm(VOID) {
       continue;
     }
     result = reinterpret_cast<ULONG_PTR>(replaced);
-    std::lock_guard guard(gMutex);
-    std::erase_if(gWindows, [&](const Subclassed& w) { return w.hwnd == s.hwnd; });
+    Forget(s.hwnd);
   }
   if (data && Serving(data->mouseCapture.hwnd) &&
       PreviousProcedure(data->mouseCapture.hwnd) == nullptr) {

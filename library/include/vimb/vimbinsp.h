@@ -117,8 +117,9 @@ SHORT APIENTRY WinMouseInit(HWND hwnd, SHORT capturePointerId, SHORT sysPointerI
 /* The procedure that WinMouseInit puts on the window. */
 MRESULT EXPENTRY WinMouseCallback(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 /* Gives the windows this process subclassed their own procedures back and releases a capture
- * one of them still holds. The procedure that WinSubclassWindow replaced (non-zero) on success,
- * the report's result on failure, 0 when this process has nothing subclassed. */
+ * one of them still holds; a window destroyed meanwhile is only forgotten. The procedure that
+ * WinSubclassWindow replaced (non-zero) on success, the report's result on failure, 0 when this
+ * process has no window left subclassed. */
 ULONG_PTR APIENTRY WinMouseTerm(VOID);
 
 /* ---- Window enumeration ---- */

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <vimb/vimb.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/shared_data.h"
 #include "inspect_fixture.h"
+#include "support/dialog_thread.h"
 #include "support/wait.h"
 
 namespace vimb::test {
@@ -165,6 +170,62 @@ TEST_F(MouseCaptureTest, InitialisingOneWindowTwiceKeepsItsOwnProcedureUnderneat
   EXPECT_EQ(gOwnCalls, 1u) << "the capture passes the window's messages on to its own procedure";
   EXPECT_EQ(WinMouseTerm(), reinterpret_cast<ULONG_PTR>(WinMouseCallback));
   EXPECT_EQ(reinterpret_cast<PFNWP>(WinQueryWindowPtr(hwnd, QWP_PFNWP)), CountingProc);
+}
+
+TEST_F(MouseCaptureTest, AWindowDestroyedBeforeTheEndIsForgottenWithoutAReport) {
+  struct Case {
+    std::vector<bool> destroyed;  // of the windows subclassed, in order
+    bool procedureBack;           // the result names the procedure of a window given back
+  } cases[] = {{{true}, false}, {{true, false}, true}, {{false, true}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.destroyed.size() << " windows, first destroyed " << c.destroyed[0]);
+    pm::test::DialogThread ui;
+    std::vector<HWND> windows;
+    ui.Run([&] {
+      WinRegisterClass(ui.Hab(), "Counting", CountingProc, 0, 0);
+      for (size_t i = 0; i < c.destroyed.size(); ++i) {
+        HWND hwnd = WinCreateWindow(HWND_DESKTOP, "Counting", "", 0, 0, 0, 10, 10, NULLHANDLE,
+                                    HWND_TOP, ULONG(i + 1), nullptr, nullptr);
+        WinMouseInit(hwnd, 0, SPTR_ARROW, WM_BUTTON1DOWN, 0, 0, WM_BUTTON1UP, 0, 0);
+        windows.push_back(hwnd);
+      }
+      for (size_t i = 0; i < windows.size(); ++i)
+        if (c.destroyed[i]) WinDestroyWindow(windows[i]);
+    });
+    ASSERT_EQ(windows.size(), c.destroyed.size());
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      ULONG_PTR term = 1;
+      ui.Start([&] {
+        term = WinMouseTerm();
+        return ULONG(0);
+      });
+      std::optional<ULONG> result;
+      HWND box = NULLHANDLE;
+      pm::test::WaitUntil(
+          [&] {
+            result = ui.Result(std::chrono::milliseconds(0));
+            if (!result && ShowsReportBox(getpid())) box = WaitForReportBox(getpid());
+            return result || box;
+          },
+          std::chrono::seconds(20));
+      if (box) {
+        ADD_FAILURE() << "unexpected report: " << BoxText(box);
+        ClickBoxButton(box, MBID_NO);
+        result = ui.Result(std::chrono::seconds(20));
+      }
+      ASSERT_TRUE(result) << "WinMouseTerm did not end";
+      ULONG_PTR expected =
+          round == 0 && c.procedureBack ? reinterpret_cast<ULONG_PTR>(WinMouseCallback) : 0;
+      EXPECT_EQ(term, expected) << "a second end has nothing left to do";
+    }
+    for (size_t i = 0; i < windows.size(); ++i) {
+      if (c.destroyed[i]) continue;
+      EXPECT_EQ(reinterpret_cast<PFNWP>(WinQueryWindowPtr(windows[i], QWP_PFNWP)), CountingProc);
+      ui.Run([&] { WinDestroyWindow(windows[i]); });
+    }
+  }
 }
 
 TEST_F(MouseCaptureTest, APointerThatCannotBeSetIsReportedOnceNotOnEveryMessage) {
