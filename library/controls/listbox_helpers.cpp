@@ -37,6 +37,9 @@ SHORT FindText(HWND list, PCSZ text) {
 extern "C" {
 
 ULONG LBItemIsSelected(HWND hwndList, SHORT index) {
+  // A window that is no list box, or no window at all, answers every query with 0, which would
+  // read as item 0 being selected; it has no items, so nothing is selected.
+  if (ItemCount(hwndList) <= 0) return index == LIT_CURSOR ? USHORT(LIT_NONE) : 0;
   if (index == LIT_CURSOR) {
     SHORT cursor = NextSelected(hwndList, LIT_CURSOR);
     return SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYSELECTION, MPFROMSHORT(cursor), MPVOID));

@@ -181,6 +181,33 @@ TEST_F(ListBoxHelperTest, ItemIsSelectedWalksTheSelection) {
   });
 }
 
+TEST_F(ListBoxHelperTest, ItemIsSelectedFindsNothingSelectedWithoutAList) {
+  HWND destroyed = MakeList(0, {"a", "b"});
+  Select(destroyed, 0);
+  Call([&] { WinDestroyWindow(destroyed); });
+  HWND button = NULLHANDLE;
+  Call([&] {
+    button = WinCreateWindow(HWND_DESKTOP, WC_BUTTON, "b", 0, 0, 0, 20, 20, NULLHANDLE, HWND_TOP, 2,
+                             nullptr, nullptr);
+  });
+  HWND empty = MakeList(0, {});
+  struct Case {
+    const char* what;
+    HWND list;
+  } cases[] = {{"no handle", NULLHANDLE},
+               {"a destroyed list", destroyed},
+               {"a button", button},
+               {"an empty list", empty}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ULONG> answers;
+    Call([&] {
+      for (SHORT at : {0, 1, LIT_CURSOR}) answers.push_back(LBItemIsSelected(c.list, at));
+    });
+    EXPECT_EQ(answers, (std::vector<ULONG>{0, 0, 0xFFFF}));
+  }
+}
+
 TEST_F(ListBoxHelperTest, ItemSelectSelectsByTextOrIndexAndScrollsToTheTop) {
   std::vector<std::string> names;
   for (int i = 0; i < 40; ++i) names.push_back("Item " + std::to_string(i));
