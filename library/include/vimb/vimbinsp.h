@@ -137,7 +137,8 @@ ULONG APIENTRY EnumWindows(HWND hwndStart, PFNENUMWINDOW pfn, ULONG_PTR ulUser);
  * parent that is gone. */
 ULONG APIENTRY EnumChildWindows(HWND hwndParent, PFNENUMWINDOW pfn, ULONG_PTR ulUser);
 /* The first window at or below hwndStart of class pszClassName whose text begins with pszTitle
- * (either may be NULL or empty to match every window), or 0. */
+ * (either may be NULL or empty to match every window), or 0. A class name of more than 50 or a
+ * title of more than 100 characters, more than the search takes, finds nothing. */
 HWND APIENTRY FindWindow(HWND hwndStart, PCSZ pszClassName, PCSZ pszTitle);
 /* The nearest frame window at or above hwnd; the desktop window when the climb reaches it
  * first; 0 for no window. */
