@@ -33,9 +33,11 @@ BOOL APIENTRY ProcessInfoInit(HWND hwndNotify, SHORT browsePointerId, ULONG stop
                               SHORT stopFlags, ULONG toggleMsg, SHORT toggleKey, SHORT toggleFlags,
                               ULONG onceMsg, SHORT onceKey, SHORT onceFlags);
 /* Releases the hook, posts PINFO_RELEASED and restores the pointer; the result of the latter.
- * What the hook gathered stays readable. */
+ * What the hook gathered stays readable. Before any ProcessInfoInit there is no pointer to
+ * restore: FALSE, and the pointer stays as it is. */
 BOOL APIENTRY ProcessInfoRelease(VOID);
-/* Switches browsing on or off; posts PINFO_BROWSE_TOGGLED and returns the result of posting. */
+/* Switches browsing on or off; posts PINFO_BROWSE_TOGGLED and returns the result of posting.
+ * Before any ProcessInfoInit: FALSE, and nothing changes. */
 BOOL APIENTRY ProcessInfoSetBrowse(BOOL fBrowse);
 /* TRUE: the deepest child under the pointer is taken; FALSE: the top-level window. Returns the
  * value given. */
