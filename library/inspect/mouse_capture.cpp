@@ -138,6 +138,12 @@ SHORT WinMouseInit(HWND hwnd, SHORT capturePointerId, SHORT sysPointerId, ULONG 
   m.pid = SelfPid();
   m.capturePointerId = capturePointerId;
   m.normalPointer = WinQuerySysPointer(HWND_DESKTOP, sysPointerId, FALSE);
+  if (!m.normalPointer) {
+    // No system pointer of that id: the pointer showing now stands in, rather than none, which
+    // would take the pointer off the screen.
+    ReportError("WinMouseInit", 4, 0);
+    m.normalPointer = WinQueryPointer(HWND_DESKTOP);
+  }
   m.currentPointer = m.normalPointer;
   HPOINTER loaded = NULLHANDLE;
   if (capturePointerId >= 1) {

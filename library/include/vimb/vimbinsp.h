@@ -109,7 +109,8 @@ USHORT APIENTRY WinWindowFind(PFindResult pResult, HWND hwndStart, const FindCri
 
 /* Subclasses hwnd, a window of the calling process, with WinMouseCallback: the start trigger
  * captures the mouse for it (showing pointer resource capturePointerId of the calling program,
- * when 1 or more), the end trigger releases it (showing system pointer sysPointerId). One window
+ * when 1 or more), the end trigger releases it (showing system pointer sysPointerId; an id that
+ * names no system pointer is reported, and the pointer showing at the call stands in). One window
  * at a time serves in the whole system; a later call takes the service over, and the windows of
  * earlier calls go on with their own procedures. Returns the end trigger's index, or 10 (no
  * trigger) after a report when hwnd cannot be subclassed. */

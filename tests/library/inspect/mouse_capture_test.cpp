@@ -228,6 +228,54 @@ TEST_F(MouseCaptureTest, AWindowDestroyedBeforeTheEndIsForgottenWithoutAReport) 
   }
 }
 
+TEST_F(MouseCaptureTest, ASystemPointerThatDoesNotExistIsReportedAndThePointerStays) {
+  HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+  ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, arrow));
+  pm::test::DialogThread ui;
+  HWND hwnd = NULLHANDLE;
+  ui.Run([&] {
+    WinRegisterClass(ui.Hab(), "Counting", CountingProc, 0, 0);
+    hwnd = WinCreateWindow(HWND_DESKTOP, "Counting", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1,
+                           nullptr, nullptr);
+  });
+  ASSERT_TRUE(hwnd);
+  for (LONG sysPointerId : {LONG(-1), LONG(9999)}) {
+    SCOPED_TRACE(sysPointerId);
+    SHORT endIndex = -1;
+    ui.Start([&] {
+      endIndex =
+          WinMouseInit(hwnd, 0, SHORT(sysPointerId), WM_BUTTON1DOWN, 0, 0, WM_BUTTON2DOWN, 0, 0);
+      return ULONG(0);
+    });
+    std::optional<ULONG> done;
+    HWND box = NULLHANDLE;
+    pm::test::WaitUntil(
+        [&] {
+          done = ui.Result(std::chrono::milliseconds(0));
+          if (!done && ShowsReportBox(getpid())) box = WaitForReportBox(getpid());
+          return done || box;
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(box) << "no report";
+    if (box) {
+      EXPECT_NE(BoxText(box).find("Error in WinMouseInit()-4."), std::string::npos) << BoxText(box);
+      ClickBoxButton(box, MBID_NO);
+      done = ui.Result(std::chrono::seconds(20));
+    }
+    ASSERT_TRUE(done) << "WinMouseInit did not end";
+    EXPECT_EQ(endIndex, 1) << "the service runs all the same";
+    // Input over the window shows the mode's pointer, and the end trigger restores it.
+    for (ULONG msg : {ULONG(WM_MOUSEMOVE), ULONG(WM_BUTTON2DOWN), ULONG(WM_MOUSEMOVE)}) {
+      ui.Run([&] { WinSendMsg(hwnd, msg, MPFROM2SHORT(5, 5), MPFROM2SHORT(HT_NORMAL, 0)); });
+      EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrow) << std::hex << msg;
+    }
+  }
+  ui.Run([&] {
+    WinMouseTerm();
+    WinDestroyWindow(hwnd);
+  });
+}
+
 TEST_F(MouseCaptureTest, APointerThatCannotBeSetIsReportedOnceNotOnEveryMessage) {
   Child m = StartCapture("M1", 100, 100);
   SharedData* data = SharedDataGet();
