@@ -71,6 +71,22 @@ void Rebalance(PTREECELL* link) {
   }
 }
 
+// The walks under way on this thread, each on the stack of its TreeTraverse call and linked to
+// the one it runs inside. A tree is used by one thread at a time, so only a callback of a walk
+// can change a tree while it is walked, and that would free or move the nodes that the walk is
+// about to read.
+struct Walk {
+  const TreeHeader* tree;
+  const Walk* outer;
+};
+thread_local const Walk* tInnermostWalk = nullptr;
+
+bool BeingWalked(const TreeHeader& tree) {
+  for (const Walk* walk = tInnermostWalk; walk; walk = walk->outer)
+    if (walk->tree == &tree) return true;
+  return false;
+}
+
 // An AVL tree of n nodes is less than 1.45 log2(n + 2) high, so no tree that fits in memory
 // comes near this; links deeper than it would go without rebalancing.
 constexpr size_t kMaxPath = 128;
@@ -172,7 +188,7 @@ PTREEHEADER TreeCreate(BYTE keyType, USHORT keySize, USHORT dataSize) {
 }
 
 ULONG TreeNodeInsert(PTREEHEADER tree, PVOID key, PVOID data) {
-  if (!tree || !key || !data) return 1;
+  if (!tree || !key || !data || BeingWalked(*tree)) return 1;
   // Everything the node needs is in hand before the tree is touched, so that running out of
   // memory leaves it as it was.
   NodeBlockLayout layout = NodeBlockLayoutOf(sizeof(TreeCell), tree->dataSize, tree->keySize);
@@ -210,7 +226,7 @@ ULONG TreeNodeFind(PVOID buffer, PTREEHEADER tree, PVOID key) {
 }
 
 ULONG TreeNodeDelete(PTREEHEADER tree, PVOID key) {
-  if (!tree || !key) return 1;
+  if (!tree || !key || BeingWalked(*tree)) return 1;
   TreeCell* removed = WithGivenKey(tree->keyType, tree->keySize, key,
                                    [&](const auto& given) { return Delete(given, &tree->root); });
   if (removed) ReleaseCell(removed);
@@ -219,7 +235,10 @@ ULONG TreeNodeDelete(PTREEHEADER tree, PVOID key) {
 
 ULONG TreeTraverse(PTREEHEADER tree, PFNTREEVISIT visit, ULONG_PTR user) {
   if (!tree || !visit) return 1;
+  const Walk walk{tree, tInnermostWalk};
+  tInnermostWalk = &walk;
   Traverse(*tree, tree->root, visit, user);
+  tInnermostWalk = walk.outer;
   return 0;
 }
 
@@ -228,7 +247,7 @@ ULONG TreeIsEmpty(PTREEHEADER tree) {
 }
 
 ULONG TreeDestroy(PTREEHEADER tree) {
-  if (!tree) return 1;
+  if (!tree || BeingWalked(*tree)) return 1;
   ReleaseSubtree(tree->root);
   PVOID header = tree;
   MemManager(&header, 0);

@@ -19,8 +19,11 @@ ULONG_PTR ItemHandle(HWND list, SHORT index) {
   return ULONG_PTR(WinSendMsg(list, LM_QUERYITEMHANDLE, MPFROMSHORT(index), MPVOID));
 }
 
+// The list reads its room as unsigned, so a negative size would pass for one of up to 65,535
+// bytes; below 1 there is no room at all.
 SHORT QueryText(HWND list, SHORT index, SHORT cchMax, PSZ text) {
-  return Answer16(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, cchMax), MPFROMP(text)));
+  SHORT room = cchMax > 0 ? cchMax : SHORT(0);
+  return Answer16(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(index, room), MPFROMP(text)));
 }
 
 // The item whose whole text is `text` in any case, or LIT_NONE.
@@ -34,6 +37,9 @@ SHORT FindText(HWND list, PCSZ text) {
 extern "C" {
 
 ULONG LBItemIsSelected(HWND hwndList, SHORT index) {
+  // A window that is no list box, or no window at all, answers every query with 0, which would
+  // read as item 0 being selected; it has no items, so nothing is selected.
+  if (ItemCount(hwndList) <= 0) return index == LIT_CURSOR ? USHORT(LIT_NONE) : 0;
   if (index == LIT_CURSOR) {
     SHORT cursor = NextSelected(hwndList, LIT_CURSOR);
     return SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYSELECTION, MPFROMSHORT(cursor), MPVOID));

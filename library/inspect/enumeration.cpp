@@ -4,6 +4,8 @@
 #include <vimb/vimbctl.h>
 #include <vimb/vimbinsp.h>
 
+#include <cstring>
+
 #include "inspect/window_walk.h"
 
 using namespace vimb;
@@ -44,6 +46,10 @@ ULONG EnumChildWindows(HWND hwndParent, PFNENUMWINDOW pfn, ULONG_PTR ulUser) {
 }
 
 HWND FindWindow(HWND hwndStart, PCSZ pszClassName, PCSZ pszTitle) {
+  // A name cut to the room of the criteria would match windows that the whole name does not.
+  if ((pszClassName && strnlen(pszClassName, FIND_CLASSNAME_SIZE) >= FIND_CLASSNAME_SIZE) ||
+      (pszTitle && strnlen(pszTitle, FIND_TEXT_SIZE) >= FIND_TEXT_SIZE))
+    return NULLHANDLE;
   FindCriteria criteria{};
   if (pszClassName && *pszClassName) {
     TextCopy(criteria.className, pszClassName, FIND_CLASSNAME_SIZE);

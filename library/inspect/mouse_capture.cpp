@@ -66,6 +66,11 @@ bool Subclass(HWND hwnd) {
   return true;
 }
 
+void Forget(HWND hwnd) {
+  std::lock_guard guard(gMutex);
+  std::erase_if(gWindows, [&](const Subclassed& s) { return s.hwnd == hwnd; });
+}
+
 // The window serves when the shared record names it and this process.
 MouseCapture* Serving(HWND hwnd) {
   SharedData* data = SharedDataGet();
@@ -133,6 +138,12 @@ SHORT WinMouseInit(HWND hwnd, SHORT capturePointerId, SHORT sysPointerId, ULONG 
   m.pid = SelfPid();
   m.capturePointerId = capturePointerId;
   m.normalPointer = WinQuerySysPointer(HWND_DESKTOP, sysPointerId, FALSE);
+  if (!m.normalPointer) {
+    // No system pointer of that id: the pointer showing now stands in, rather than none, which
+    // would take the pointer off the screen.
+    ReportError("WinMouseInit", 4, 0);
+    m.normalPointer = WinQueryPointer(HWND_DESKTOP);
+  }
   m.currentPointer = m.normalPointer;
   HPOINTER loaded = NULLHANDLE;
   if (capturePointerId >= 1) {
@@ -177,6 +188,12 @@ ULONG_PTR WinMouseTerm(VOID) {
   SharedData* data = SharedDataGet();
   ULONG_PTR result = 0;
   for (const Subclassed& s : windows) {
+    // A window destroyed meanwhile took its procedure with it: there is nothing to give back,
+    // and no failure to report.
+    if (!WinIsWindow(WinQueryAnchorBlock(HWND_DESKTOP), s.hwnd)) {
+      Forget(s.hwnd);
+      continue;
+    }
     if (WinQueryCapture(HWND_DESKTOP) == s.hwnd) {
       WinSetCapture(HWND_DESKTOP, NULLHANDLE);
       if (data) WinSetPointer(HWND_DESKTOP, data->mouseCapture.normalPointer);
@@ -187,8 +204,7 @@ ULONG_PTR WinMouseTerm(VOID) {
       continue;
     }
     result = reinterpret_cast<ULONG_PTR>(replaced);
-    std::lock_guard guard(gMutex);
-    std::erase_if(gWindows, [&](const Subclassed& w) { return w.hwnd == s.hwnd; });
+    Forget(s.hwnd);
   }
   if (data && Serving(data->mouseCapture.hwnd) &&
       PreviousProcedure(data->mouseCapture.hwnd) == nullptr) {

@@ -17,6 +17,12 @@ ProcessInfoControl* Control() {
   return data ? &data->processInfoControl : nullptr;
 }
 
+// Only ProcessInfoInit records the notify window and the pointers; before it, the pointer to
+// restore is none, and showing it would take the pointer off the screen.
+bool Started(const ProcessInfoControl& c) {
+  return c.hwndNotify != NULLHANDLE;
+}
+
 ProcessInfoRecord* Record() {
   SharedData* data = SharedDataGet();
   return data ? &data->processInfoRecord : nullptr;
@@ -118,13 +124,14 @@ BOOL ProcessInfoRelease(VOID) {
   if (!WinReleaseHook(hab, NULLHANDLE, HK_INPUT, ProcessInfoHookPfn(), c->hmod)) {
     WinAlarm(HWND_DESKTOP, WA_ERROR);
   }
+  if (!Started(*c)) return FALSE;
   PostProcessInfo(*c, PINFO_RELEASED);
   return WinSetPointer(HWND_DESKTOP, c->normalPointer);
 }
 
 BOOL ProcessInfoSetBrowse(BOOL fBrowse) {
   ProcessInfoControl* c = Control();
-  if (!c) return FALSE;
+  if (!c || !Started(*c)) return FALSE;
   c->browse = fBrowse;
   WinSetPointer(HWND_DESKTOP, fBrowse ? c->browsePointer : c->normalPointer);
   return PostProcessInfo(*c, PINFO_BROWSE_TOGGLED);

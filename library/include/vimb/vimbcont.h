@@ -85,8 +85,9 @@ typedef struct TreeHeader {
 } TreeHeader, *PTREEHEADER;
 
 /* Called by TreeTraverse for each node it visits, with the node's own buffers and the caller's
- * value. 0 descends into the node's subtrees, anything else skips them. It must not change the
- * tree. */
+ * value. 0 descends into the node's subtrees, anything else skips them. It may find in the tree
+ * and walk it again, but not change it: while a walk is under way, TreeNodeInsert,
+ * TreeNodeDelete and TreeDestroy of that tree answer 1 and do nothing. */
 typedef ULONG(APIENTRY* PFNTREEVISIT)(USHORT keySize, PVOID key, USHORT dataSize, PVOID data,
                                       ULONG_PTR user);
 

@@ -89,10 +89,12 @@ HSWITCH APIENTRY SwitchListItemQuery(HAB hab, PCSZ pszTitle);
 #define LBQ_BYTEXT 2   /* the item whose text is pszText (any case): its index and handle */
 
 /* 1 when the item at index is selected, else 0. For LIT_CURSOR: the list's next selected item
- * after its cursor item (0xFFFF for none). */
+ * after its cursor item (0xFFFF for none). A window without items (also one that is no list box,
+ * or a handle of no window) has nothing selected. */
 ULONG APIENTRY LBItemIsSelected(HWND hwndList, SHORT index);
 /* Finds an item as selector says and gives what the caller does not name (text up to cchMax
- * characters with the zero into pszText when it is not NULL). 0 when found; 1 for an empty
+ * characters with the zero into pszText when it is not NULL; a cchMax below 1 writes nothing and
+ * is reported as a text that could not be read). 0 when found; 1 for an empty
  * list, an item not found, a NULL argument that the selector needs or another selector. */
 ULONG APIENTRY LBItemQuery(HWND hwndList, UCHAR selector, SHORT cchMax, PSZ pszText,
                            ULONG_PTR* phItem, PSHORT pIndex);

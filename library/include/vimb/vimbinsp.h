@@ -33,9 +33,11 @@ BOOL APIENTRY ProcessInfoInit(HWND hwndNotify, SHORT browsePointerId, ULONG stop
                               SHORT stopFlags, ULONG toggleMsg, SHORT toggleKey, SHORT toggleFlags,
                               ULONG onceMsg, SHORT onceKey, SHORT onceFlags);
 /* Releases the hook, posts PINFO_RELEASED and restores the pointer; the result of the latter.
- * What the hook gathered stays readable. */
+ * What the hook gathered stays readable. Before any ProcessInfoInit there is no pointer to
+ * restore: FALSE, and the pointer stays as it is. */
 BOOL APIENTRY ProcessInfoRelease(VOID);
-/* Switches browsing on or off; posts PINFO_BROWSE_TOGGLED and returns the result of posting. */
+/* Switches browsing on or off; posts PINFO_BROWSE_TOGGLED and returns the result of posting.
+ * Before any ProcessInfoInit: FALSE, and nothing changes. */
 BOOL APIENTRY ProcessInfoSetBrowse(BOOL fBrowse);
 /* TRUE: the deepest child under the pointer is taken; FALSE: the top-level window. Returns the
  * value given. */
@@ -107,7 +109,8 @@ USHORT APIENTRY WinWindowFind(PFindResult pResult, HWND hwndStart, const FindCri
 
 /* Subclasses hwnd, a window of the calling process, with WinMouseCallback: the start trigger
  * captures the mouse for it (showing pointer resource capturePointerId of the calling program,
- * when 1 or more), the end trigger releases it (showing system pointer sysPointerId). One window
+ * when 1 or more), the end trigger releases it (showing system pointer sysPointerId; an id that
+ * names no system pointer is reported, and the pointer showing at the call stands in). One window
  * at a time serves in the whole system; a later call takes the service over, and the windows of
  * earlier calls go on with their own procedures. Returns the end trigger's index, or 10 (no
  * trigger) after a report when hwnd cannot be subclassed. */
@@ -117,8 +120,9 @@ SHORT APIENTRY WinMouseInit(HWND hwnd, SHORT capturePointerId, SHORT sysPointerI
 /* The procedure that WinMouseInit puts on the window. */
 MRESULT EXPENTRY WinMouseCallback(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 /* Gives the windows this process subclassed their own procedures back and releases a capture
- * one of them still holds. The procedure that WinSubclassWindow replaced (non-zero) on success,
- * the report's result on failure, 0 when this process has nothing subclassed. */
+ * one of them still holds; a window destroyed meanwhile is only forgotten. The procedure that
+ * WinSubclassWindow replaced (non-zero) on success, the report's result on failure, 0 when this
+ * process has no window left subclassed. */
 ULONG_PTR APIENTRY WinMouseTerm(VOID);
 
 /* ---- Window enumeration ---- */
@@ -136,7 +140,8 @@ ULONG APIENTRY EnumWindows(HWND hwndStart, PFNENUMWINDOW pfn, ULONG_PTR ulUser);
  * parent that is gone. */
 ULONG APIENTRY EnumChildWindows(HWND hwndParent, PFNENUMWINDOW pfn, ULONG_PTR ulUser);
 /* The first window at or below hwndStart of class pszClassName whose text begins with pszTitle
- * (either may be NULL or empty to match every window), or 0. */
+ * (either may be NULL or empty to match every window), or 0. A class name of more than 50 or a
+ * title of more than 100 characters, more than the search takes, finds nothing. */
 HWND APIENTRY FindWindow(HWND hwndStart, PCSZ pszClassName, PCSZ pszTitle);
 /* The nearest frame window at or above hwnd; the desktop window when the climb reaches it
  * first; 0 for no window. */

@@ -30,7 +30,25 @@ ULONG_PTR Number(const std::string& text) {
   return ULONG_PTR(std::strtoull(text.c_str(), nullptr, 0));
 }
 
+// A caller's callback that fills the whole name buffer and leaves no room for the zero.
+PSZ APIENTRY NameWithoutZero(ULONG, PSZ pszBuffer) {
+  for (int i = 0; i < MSGNAME_CALLBACK_SIZE; ++i) pszBuffer[i] = 'N';
+  return pszBuffer;
+}
+
 }  // namespace
+
+// report_msgs_bad: trace lines for what a careless caller gives: no message record, no label, a
+// label of 300 characters, and a name callback that leaves no zero. Exit code 0 when the record
+// was refused and every other line written; 10 + n when call n answered otherwise.
+PM_CHILD_COMMAND(report_msgs_bad) {
+  if (ReportQmsg("None", nullptr, nullptr, nullptr) == 0) return 10;
+  if (ReportMsg(nullptr, 0, WM_PAINT, nullptr, nullptr, nullptr, nullptr) != 0) return 11;
+  std::string label(300, 'L');
+  if (ReportMsg(label.c_str(), 0, WM_PAINT, nullptr, nullptr, nullptr, nullptr) != 0) return 12;
+  if (ReportMsg("Own", 0, 0x7777, nullptr, nullptr, nullptr, NameWithoutZero) != 0) return 13;
+  return 0;
+}
 
 // file_get_names: prints the names of the logs of kinds 0, 1 and 2, one a line.
 PM_CHILD_COMMAND(file_get_names) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "inspect_child.h"
 #include "support/child_command.h"
@@ -119,4 +120,23 @@ PM_CHILD_COMMAND(mouse_capture) {
   gReport->ready.store(1);
   Pump(hab);
   return 0;
+}
+
+// pinfo_without_init CALL: a program that calls ProcessInfoRelease ("release") or
+// ProcessInfoSetBrowse ("browse_on", "browse_off") though nobody started the hook in this
+// desktop. Exit code 10 + the call's result.
+PM_CHILD_COMMAND(pinfo_without_init) {
+  if (argc < 2) return 2;
+  HAB hab = WinInitialize(0);
+  if (!WinCreateMsgQueue(hab, 0)) return 3;
+  std::string call = argv[1];
+  BOOL result = FALSE;
+  if (call == "release") {
+    result = ProcessInfoRelease();
+  } else if (call == "browse_on" || call == "browse_off") {
+    result = ProcessInfoSetBrowse(call == "browse_on");
+  } else {
+    return 4;
+  }
+  return 10 + int(result);
 }

@@ -185,6 +185,83 @@ TEST_F(TreeTest, TraversalGoesNodeLeftRightAndSkipsTheSubtreesOfANonZeroAnswer) 
   EXPECT_EQ(TreeTraverse(tree, nullptr, 0), 1u);
 }
 
+// What a traversal callback tries on the tree it is called for, at every node.
+enum class Change { kDeleteVisited, kDeleteOther, kInsert, kDestroy, kNestedWalk };
+
+struct Meddler {
+  PTREEHEADER tree;
+  Change change;
+  std::vector<LONG> keys;      // visited
+  std::vector<ULONG> answers;  // of the changes tried
+  int depth = 0;
+};
+
+ULONG APIENTRY Meddle(USHORT, PVOID key, USHORT, PVOID, ULONG_PTR user) {
+  auto* m = reinterpret_cast<Meddler*>(user);
+  LONG k = 0;
+  std::memcpy(&k, key, sizeof k);
+  m->keys.push_back(k);
+  if (m->depth > 0) return 0;
+  LONG other = k == 1 ? 7 : 1;
+  ULONG data = 99;
+  LONG added = 100 + k;
+  switch (m->change) {
+    case Change::kDeleteVisited:
+      m->answers.push_back(TreeNodeDelete(m->tree, &k));
+      break;
+    case Change::kDeleteOther:
+      m->answers.push_back(TreeNodeDelete(m->tree, &other));
+      break;
+    case Change::kInsert:
+      m->answers.push_back(TreeNodeInsert(m->tree, &added, &data));
+      break;
+    case Change::kDestroy:
+      m->answers.push_back(TreeDestroy(m->tree));
+      break;
+    case Change::kNestedWalk:
+      // Reading is allowed, and the outer walk still holds changes off once the inner one ends.
+      ++m->depth;
+      m->answers.push_back(TreeTraverse(m->tree, Meddle, user));
+      --m->depth;
+      m->answers.push_back(TreeNodeDelete(m->tree, &k) == 1 ? 0 : 1);
+      break;
+  }
+  return 0;
+}
+
+TEST_F(TreeTest, ACallbackCannotChangeTheTreeItWalks) {
+  const std::vector<LONG> preOrder = {4, 2, 1, 3, 6, 5, 7};
+  struct Case {
+    Change change;
+    ULONG answer;  // of every change tried
+  } cases[] = {
+      {Change::kDeleteVisited, 1}, {Change::kDeleteOther, 1}, {Change::kInsert, 1},
+      {Change::kDestroy, 1},       {Change::kNestedWalk, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.change));
+    PTREEHEADER tree = Make();
+    for (LONG key = 1; key <= 7; ++key) Insert(tree, key, ULONG(key) * 10);
+    Meddler m{tree, c.change, {}, {}};
+    EXPECT_EQ(TreeTraverse(tree, Meddle, reinterpret_cast<ULONG_PTR>(&m)), 0u);
+    ASSERT_FALSE(m.answers.empty());
+    EXPECT_EQ(m.answers, std::vector<ULONG>(m.answers.size(), c.answer));
+    std::vector<LONG> visited;
+    for (LONG key : preOrder) {
+      visited.push_back(key);
+      if (c.change == Change::kNestedWalk)
+        visited.insert(visited.end(), preOrder.begin(), preOrder.end());
+    }
+    EXPECT_EQ(m.keys, visited);
+    EXPECT_EQ(Shape(tree->root), "4(2(1,3),6(5,7))");
+    for (LONG key = 1; key <= 7; ++key) EXPECT_EQ(Find(tree, key), ULONG(key) * 10);
+    // Once the walk is over the tree takes changes again.
+    EXPECT_EQ(Delete(tree, 4), 0u);
+    EXPECT_EQ(Insert(tree, 8, 80), 0u);
+    EXPECT_EQ(Shape(tree->root), "5(2(1,3),7(6,8))");
+  }
+}
+
 TEST_F(TreeTest, IsEmptyWhenNewAndAfterEveryNodeIsDeleted) {
   PTREEHEADER tree = Make();
   EXPECT_EQ(TreeIsEmpty(tree), 1u);

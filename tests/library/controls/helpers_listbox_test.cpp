@@ -124,6 +124,33 @@ TEST_F(ListBoxHelperTest, ItemQueryReportsATextItCannotRead) {
   EXPECT_EQ(handle, 0x1000u);
 }
 
+TEST_F(ListBoxHelperTest, ItemQueryWritesNoTextForASizeBelowOne) {
+  const std::string longText(40, 'L');
+  HWND list = MakeList(0, {longText.c_str()});
+  struct Case {
+    UCHAR selector;
+    int report;
+  } cases[] = {{LBQ_BYHANDLE, 1}, {LBQ_BYINDEX, 2}};
+  for (const Case& c : cases) {
+    for (SHORT cchMax : {SHORT(0), SHORT(-1), SHORT(-32768)}) {
+      SCOPED_TRACE(testing::Message() << int(c.selector) << " " << cchMax);
+      // The caller's text buffer holds 8 bytes; the rest of the room shows whether the list
+      // wrote beyond them.
+      std::string room(64, '#');
+      ULONG_PTR handle = 0x1000;
+      SHORT index = 0;
+      ULONG result = 9;
+      CallReporting(
+          [&] { result = LBItemQuery(list, c.selector, cchMax, room.data(), &handle, &index); },
+          "LBItemQuery", c.report);
+      EXPECT_EQ(result, 0u);
+      EXPECT_EQ(room, std::string(64, '#'));
+      EXPECT_EQ(index, 0);
+      EXPECT_EQ(handle, 0x1000u);
+    }
+  }
+}
+
 TEST_F(ListBoxHelperTest, ItemIsSelectedWalksTheSelection) {
   HWND list = MakeList(LS_MULTIPLESEL, {"a", "b", "c", "d", "e"});
   Select(list, 1);
@@ -152,6 +179,33 @@ TEST_F(ListBoxHelperTest, ItemIsSelectedWalksTheSelection) {
     EXPECT_EQ(LBItemIsSelected(single, 2), 1u);
     EXPECT_EQ(LBItemIsSelected(single, 0), 0u);
   });
+}
+
+TEST_F(ListBoxHelperTest, ItemIsSelectedFindsNothingSelectedWithoutAList) {
+  HWND destroyed = MakeList(0, {"a", "b"});
+  Select(destroyed, 0);
+  Call([&] { WinDestroyWindow(destroyed); });
+  HWND button = NULLHANDLE;
+  Call([&] {
+    button = WinCreateWindow(HWND_DESKTOP, WC_BUTTON, "b", 0, 0, 0, 20, 20, NULLHANDLE, HWND_TOP, 2,
+                             nullptr, nullptr);
+  });
+  HWND empty = MakeList(0, {});
+  struct Case {
+    const char* what;
+    HWND list;
+  } cases[] = {{"no handle", NULLHANDLE},
+               {"a destroyed list", destroyed},
+               {"a button", button},
+               {"an empty list", empty}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ULONG> answers;
+    Call([&] {
+      for (SHORT at : {0, 1, LIT_CURSOR}) answers.push_back(LBItemIsSelected(c.list, at));
+    });
+    EXPECT_EQ(answers, (std::vector<ULONG>{0, 0, 0xFFFF}));
+  }
 }
 
 TEST_F(ListBoxHelperTest, ItemSelectSelectsByTextOrIndexAndScrollsToTheTop) {

@@ -223,6 +223,36 @@ TEST_F(EnumerationTest, ASearchOverWindowsThatVanishIsSilentAndFindsTheRest) {
   EXPECT_EQ(WinWindowFind(&r, w["R"], &c), 4u) << "A, A1, A1a, A2";
 }
 
+TEST_F(EnumerationTest, FindWindowFindsNothingForANameLongerThanTheSearchTakes) {
+  const std::string prefix(FIND_TEXT_SIZE - 1, 'p');
+  const std::string longClass(FIND_CLASSNAME_SIZE - 1, 'K');
+  ASSERT_TRUE(WinRegisterClass(hab, longClass.c_str(), NodeProc, 0, 0));
+  HWND one = WinCreateWindow(w["R"], "WalkNode", (prefix + "one").c_str(), 0, 0, 0, 5, 5,
+                             NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
+  HWND two = WinCreateWindow(w["R"], "WalkNode", (prefix + "two").c_str(), 0, 0, 0, 5, 5,
+                             NULLHANDLE, HWND_TOP, 3, nullptr, nullptr);
+  HWND classed = WinCreateWindow(w["R"], longClass.c_str(), "k", 0, 0, 0, 5, 5, NULLHANDLE,
+                                 HWND_TOP, 4, nullptr, nullptr);
+  ASSERT_TRUE(one && two && classed);
+  struct Case {
+    std::string className, title;
+    HWND found;
+  } cases[] = {
+      {"", prefix, one},  // as long as the search takes: the first of the two
+      {"", prefix + "two", NULLHANDLE},
+      {longClass, "", classed},
+      {longClass + "Z", "", NULLHANDLE},
+      {"WalkNode", prefix + "one", NULLHANDLE},  // refused, though the window has that title
+  };
+  ReportWatch watch;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className.size());
+    SCOPED_TRACE(c.title.size());
+    EXPECT_EQ(FindWindow(w["R"], c.className.c_str(), c.title.c_str()), c.found);
+  }
+  watch.ExpectSilent();
+}
+
 TEST_F(EnumerationTest, TheFrameOfAWindowIsTheNearestFrameAtOrAboveIt) {
   HWND dialog = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Dialog", FS_DLGBORDER, 10, 10, 200, 150,
                                 NULLHANDLE, HWND_TOP, 7, nullptr, nullptr);

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <vimb/vimb.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/shared_data.h"
 #include "inspect_fixture.h"
+#include "support/dialog_thread.h"
 #include "support/wait.h"
 
 namespace vimb::test {
@@ -165,6 +170,110 @@ TEST_F(MouseCaptureTest, InitialisingOneWindowTwiceKeepsItsOwnProcedureUnderneat
   EXPECT_EQ(gOwnCalls, 1u) << "the capture passes the window's messages on to its own procedure";
   EXPECT_EQ(WinMouseTerm(), reinterpret_cast<ULONG_PTR>(WinMouseCallback));
   EXPECT_EQ(reinterpret_cast<PFNWP>(WinQueryWindowPtr(hwnd, QWP_PFNWP)), CountingProc);
+}
+
+TEST_F(MouseCaptureTest, AWindowDestroyedBeforeTheEndIsForgottenWithoutAReport) {
+  struct Case {
+    std::vector<bool> destroyed;  // of the windows subclassed, in order
+    bool procedureBack;           // the result names the procedure of a window given back
+  } cases[] = {{{true}, false}, {{true, false}, true}, {{false, true}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.destroyed.size() << " windows, first destroyed " << c.destroyed[0]);
+    pm::test::DialogThread ui;
+    std::vector<HWND> windows;
+    ui.Run([&] {
+      WinRegisterClass(ui.Hab(), "Counting", CountingProc, 0, 0);
+      for (size_t i = 0; i < c.destroyed.size(); ++i) {
+        HWND hwnd = WinCreateWindow(HWND_DESKTOP, "Counting", "", 0, 0, 0, 10, 10, NULLHANDLE,
+                                    HWND_TOP, ULONG(i + 1), nullptr, nullptr);
+        WinMouseInit(hwnd, 0, SPTR_ARROW, WM_BUTTON1DOWN, 0, 0, WM_BUTTON1UP, 0, 0);
+        windows.push_back(hwnd);
+      }
+      for (size_t i = 0; i < windows.size(); ++i)
+        if (c.destroyed[i]) WinDestroyWindow(windows[i]);
+    });
+    ASSERT_EQ(windows.size(), c.destroyed.size());
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      ULONG_PTR term = 1;
+      ui.Start([&] {
+        term = WinMouseTerm();
+        return ULONG(0);
+      });
+      std::optional<ULONG> result;
+      HWND box = NULLHANDLE;
+      pm::test::WaitUntil(
+          [&] {
+            result = ui.Result(std::chrono::milliseconds(0));
+            if (!result && ShowsReportBox(getpid())) box = WaitForReportBox(getpid());
+            return result || box;
+          },
+          std::chrono::seconds(20));
+      if (box) {
+        ADD_FAILURE() << "unexpected report: " << BoxText(box);
+        ClickBoxButton(box, MBID_NO);
+        result = ui.Result(std::chrono::seconds(20));
+      }
+      ASSERT_TRUE(result) << "WinMouseTerm did not end";
+      ULONG_PTR expected =
+          round == 0 && c.procedureBack ? reinterpret_cast<ULONG_PTR>(WinMouseCallback) : 0;
+      EXPECT_EQ(term, expected) << "a second end has nothing left to do";
+    }
+    for (size_t i = 0; i < windows.size(); ++i) {
+      if (c.destroyed[i]) continue;
+      EXPECT_EQ(reinterpret_cast<PFNWP>(WinQueryWindowPtr(windows[i], QWP_PFNWP)), CountingProc);
+      ui.Run([&] { WinDestroyWindow(windows[i]); });
+    }
+  }
+}
+
+TEST_F(MouseCaptureTest, ASystemPointerThatDoesNotExistIsReportedAndThePointerStays) {
+  HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+  ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, arrow));
+  pm::test::DialogThread ui;
+  HWND hwnd = NULLHANDLE;
+  ui.Run([&] {
+    WinRegisterClass(ui.Hab(), "Counting", CountingProc, 0, 0);
+    hwnd = WinCreateWindow(HWND_DESKTOP, "Counting", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1,
+                           nullptr, nullptr);
+  });
+  ASSERT_TRUE(hwnd);
+  for (LONG sysPointerId : {LONG(-1), LONG(9999)}) {
+    SCOPED_TRACE(sysPointerId);
+    SHORT endIndex = -1;
+    ui.Start([&] {
+      endIndex =
+          WinMouseInit(hwnd, 0, SHORT(sysPointerId), WM_BUTTON1DOWN, 0, 0, WM_BUTTON2DOWN, 0, 0);
+      return ULONG(0);
+    });
+    std::optional<ULONG> done;
+    HWND box = NULLHANDLE;
+    pm::test::WaitUntil(
+        [&] {
+          done = ui.Result(std::chrono::milliseconds(0));
+          if (!done && ShowsReportBox(getpid())) box = WaitForReportBox(getpid());
+          return done || box;
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(box) << "no report";
+    if (box) {
+      EXPECT_NE(BoxText(box).find("Error in WinMouseInit()-4."), std::string::npos) << BoxText(box);
+      ClickBoxButton(box, MBID_NO);
+      done = ui.Result(std::chrono::seconds(20));
+    }
+    ASSERT_TRUE(done) << "WinMouseInit did not end";
+    EXPECT_EQ(endIndex, 1) << "the service runs all the same";
+    // Input over the window shows the mode's pointer, and the end trigger restores it.
+    for (ULONG msg : {ULONG(WM_MOUSEMOVE), ULONG(WM_BUTTON2DOWN), ULONG(WM_MOUSEMOVE)}) {
+      ui.Run([&] { WinSendMsg(hwnd, msg, MPFROM2SHORT(5, 5), MPFROM2SHORT(HT_NORMAL, 0)); });
+      EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrow) << std::hex << msg;
+    }
+  }
+  ui.Run([&] {
+    WinMouseTerm();
+    WinDestroyWindow(hwnd);
+  });
 }
 
 TEST_F(MouseCaptureTest, APointerThatCannotBeSetIsReportedOnceNotOnEveryMessage) {

@@ -258,6 +258,18 @@ TEST_F(ProcessInfoHookTest, SetBrowseShowsTheCallersPointerAndReleaseGivesTheDes
   EXPECT_TRUE(NotesUpToMarker(a, &next).empty());
 }
 
+TEST_F(ProcessInfoHookTest, WithoutTheHookStartedThePointerThatShowsStays) {
+  HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+  ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, arrow));
+  for (const char* call : {"release", "browse_on", "browse_off"}) {
+    SCOPED_TRACE(call);
+    pid_t pid = SpawnVimbProgram("vimb_so_child", {"pinfo_without_init", call});
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitVimbChildWithoutReport(pid), 10 + FALSE) << "nothing to restore or notify";
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrow);
+  }
+}
+
 TEST_F(ProcessInfoHookTest, ABrowsePointerOfZeroKeepsThePointerThatShows) {
   StartAll(0, false);
   FirstInputOverB();

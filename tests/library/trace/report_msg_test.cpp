@@ -94,4 +94,19 @@ TEST_F(ReportMsgTest, EachKindOfMessageHasItsLine) {
   }
 }
 
+TEST_F(ReportMsgTest, CarelessArgumentsGiveWholeLinesOrNone) {
+  pid_t child = SpawnVimbChild({"report_msgs_bad"}, WithTmpInScratch());
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(WaitVimbChildWithoutReport(child), 0);
+  const std::string rest = ":  SysTime T, hw 0x       0, msg ";
+  const std::string paint = std::string("WM_PAINT") + std::string(15, ' ') + "\n";
+  const std::string zeros = "    mp1 0x       0, mp2 0x       0, mr 0x       0\n";
+  // Nothing for the missing record; the label is cut at 255 characters and the caller's name at
+  // the 23 that the line has room for.
+  std::string expected = "QMSG(    )" + rest + paint + zeros + "QMSG(" + std::string(255, 'L') +
+                         ")" + rest + paint + zeros + "QMSG( Own)" + rest + std::string(23, 'N') +
+                         "\n" + zeros;
+  EXPECT_EQ(MaskTimes(FileText(OutputLogPath())), expected);
+}
+
 }  // namespace
