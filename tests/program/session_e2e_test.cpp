@@ -7,8 +7,10 @@
 // is reported and the poll gives up after about five seconds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -21,6 +23,7 @@ namespace {
 
 constexpr USHORT kSampleHandleField = 101;  // sampleapp's entry field with its client's handle
 constexpr USHORT kIpmdGo = 27120;           // ipmd.exe's Run > Go
+constexpr USHORT kIpmdClear = 27113;        // ipmd.exe's Breakpoints > Clear all
 constexpr USHORT kIpmdList = 300;           // ipmd.exe's list of breakpoints and stops
 
 // A procedure address as the breakpoint carries it: upper-case digits, no prefix.
@@ -55,13 +58,26 @@ class SessionTest : public ZoraventSessionTest {
       if (line.rfind("breakpoint ", 0) == 0) lines.push_back(line);
     return lines;
   }
-  // The application the debugger runs under gdb, a child of gdb, the debugger's only child.
+  // The application the debugger runs under gdb, a child of gdb, the debugger's only child. gdb
+  // may run other programs on the way (the shell it starts the application with), so the child
+  // counts once it runs sampleapp.
   static pid_t ApplicationOf(pid_t debugger) {
-    std::vector<pid_t> gdb, application;
+    std::vector<pid_t> gdb;
     EXPECT_TRUE(WaitFor([&] { return (gdb = ChildrenOf(debugger)).size() == 1; }));
     if (gdb.size() != 1) return -1;
-    EXPECT_TRUE(WaitFor([&] { return (application = ChildrenOf(gdb[0])).size() == 1; }));
-    return application.size() == 1 ? application[0] : -1;
+    pid_t application = -1;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          for (pid_t child : ChildrenOf(gdb[0])) {
+            std::error_code error;
+            auto exe =
+                std::filesystem::read_symlink("/proc/" + std::to_string(child) + "/exe", error);
+            if (!error && exe.filename() == "sampleapp") application = child;
+          }
+          return application > 0;
+        },
+        60000));
+    return application;
   }
   // Actions > Debug start, or Stop Debug.
   void DebugCommand() { ChooseMenu(main_, {"Alt+a", "d"}); }
@@ -98,7 +114,9 @@ class SessionTest : public ZoraventSessionTest {
   // before it reads its first message: once it has taken a move of the pointer over its client,
   // it takes the activation from nobody who clicks elsewhere.
   HWND WaitApplication(pid_t pid) {
-    HWND sample = WaitTopLevel("Sample Application", pid);
+    // gdb reads the program's and the platform's debugging information first: on a loaded
+    // machine that takes a while.
+    HWND sample = WaitTopLevel("Sample Application", pid, 60000);
     EXPECT_TRUE(sample);
     if (sample) MoveTo(WinWindowFromID(sample, FID_CLIENT));
     return sample;
@@ -210,10 +228,27 @@ TEST_F(SessionTest, F12OverTheDebuggersHandleFieldSetsABreakpointOnThatWindowsPr
       EXPECT_TRUE(listed("ClientProc: WM_USER+0x0005 (0x1005) to " + Hex8(client)))
           << testing::PrintToString(ListItems(ipmdList));
     }
+    // It runs, or has already stopped again at the next message to the procedure.
+    auto stopsSoFar = [&] {
+      std::vector<std::string> log = DebuggerLogLines();
+      return std::count_if(log.begin(), log.end(),
+                           [](const std::string& l) { return l.rfind("stop ", 0) == 0; });
+    };
+    auto before = stopsSoFar();
     ASSERT_TRUE(WinPostMsg(ipmd, WM_COMMAND, MPFROMSHORT(kIpmdGo), MPFROM2SHORT(CMDSRC_MENU, 0)));
-    ASSERT_TRUE(WaitFor([&] { return Text(ipmd).find("(stopped)") == std::string::npos; }));
+    ASSERT_TRUE(WaitFor([&] {
+      return Text(ipmd).find("(stopped)") == std::string::npos || stopsSoFar() > before;
+    }));
   }
   EXPECT_TRUE(stopped) << "no stop at " << wanted;
+  // The breakpoint goes, so that nothing of what follows stops the application; a stop that came
+  // before it went is let go.
+  ASSERT_TRUE(WinPostMsg(ipmd, WM_COMMAND, MPFROMSHORT(kIpmdClear), MPFROM2SHORT(CMDSRC_MENU, 0)));
+  ASSERT_TRUE(WaitFor([&] { return listed("all breakpoints cleared"); }, 30000));
+  if (Text(ipmd).find("(stopped)") != std::string::npos) {
+    ASSERT_TRUE(WinPostMsg(ipmd, WM_COMMAND, MPFROMSHORT(kIpmdGo), MPFROM2SHORT(CMDSRC_MENU, 0)));
+  }
+  ASSERT_TRUE(WaitFor([&] { return Text(ipmd).find("(stopped)") == std::string::npos; }));
 
   // With Verify the debugger's dialog is filled and waits for the developer. The target is the
   // one shown already, so the address comes as taking it wrote it, in lower case.

@@ -143,6 +143,10 @@ bool Debugger::StartUnderGdb(const std::string& host, const CommandLine& line) {
   underGdb_ = true;
   state_ = State::kStarting;
   Send("-gdb-set mi-async on", Purpose::kNone);
+  // Breakpoints go in while the application runs and a stop holds only the thread that hit
+  // one: stopping the whole application for a breakpoint could catch a thread holding the
+  // desktop's lock, which this program then waits for before it can let the application go on.
+  Send("-gdb-set non-stop on", Purpose::kNone);
   Send("-gdb-set startup-with-shell on", Purpose::kNone);
   // The platform's own signals are the application's business; only a breakpoint stops it.
   Send("-interpreter-exec console \"handle all nostop noprint pass\"", Purpose::kNone);
@@ -202,7 +206,7 @@ void Debugger::Handle(const MiRecord& record) {
       if (record.cls == "running") {
         resuming_ = false;
         SetState(State::kRunning);
-        if (!waiting_.empty()) Interrupt();
+        if ((!waiting_.empty() || clearWanted_) && outstanding_ == 0) SetBreakpoints();
       } else if (record.cls == "stopped") {
         Stopped(record.results);
       }
@@ -249,10 +253,6 @@ void Debugger::Result(const MiRecord& record) {
         FallBack();
       }
       break;
-    case Purpose::kInterrupt:
-      // It stopped on its own meanwhile, or ended: the stop sets the breakpoints.
-      if (error) interrupting_ = false;
-      break;
     case Purpose::kCheck:
       if (error) {
         Refused(p.address, message);
@@ -270,7 +270,6 @@ void Debugger::Result(const MiRecord& record) {
       }
       BatchDone();
       break;
-    case Purpose::kResume:
     case Purpose::kGo:
       if (error) {
         resuming_ = false;
@@ -299,26 +298,12 @@ void Debugger::Stopped(const MiValue& results) {
                                                results.TextOf("exit-code").c_str(), nullptr, 8));
     Say("application ended (" + how + ")");
     ShowApplication(w_.view, 0);
-    interrupting_ = false;
     for (const std::string& address : waiting_) Refused(address, "the application has ended");
     waiting_.clear();
     SetState(State::kEnded);
     return;
   }
   const MiValue* frame = results.Find("frame");
-  bool sigint = reason == "signal-received" && results.TextOf("signal-name") == "SIGINT";
-  if (sigint && interrupting_) {
-    interrupting_ = false;
-    state_ = State::kStopped;  // for a moment: the title stays
-    SetBreakpoints(true);
-    return;
-  }
-  if (sigint) {
-    // A late answer to an interrupt that a stop overtook; nobody else sends it.
-    Continue(Purpose::kResume);
-    return;
-  }
-  interrupting_ = false;
   SetState(State::kStopped);
   if (reason == "breakpoint-hit" && frame) {
     std::string number = results.TextOf("bkptno");
@@ -328,8 +313,12 @@ void Debugger::Stopped(const MiValue& results) {
     stop_.function = frame->TextOf("func");
     if (frame->TextOf("arch") == "i386:x86-64") {
       stop_.missing = 4;
+      // The registers of the thread that stopped; the others run on.
+      std::string thread = "--thread " + std::to_string(std::strtoul(
+                                             results.TextOf("thread-id").c_str(), nullptr, 10));
       for (int i = 0; i < 4; ++i)
-        Send(std::string("-data-evaluate-expression \"(unsigned long)") + kRegisters[i] + "\"",
+        Send("-data-evaluate-expression " + thread + " --frame 0 \"(unsigned long)" +
+                 kRegisters[i] + "\"",
              Purpose::kArgument, {}, i);
     } else {
       ShowStop();  // the registers that carry the arguments are this host's only
@@ -338,7 +327,7 @@ void Debugger::Stopped(const MiValue& results) {
     std::string what = reason == "signal-received" ? results.TextOf("signal-name") : reason;
     Say("stopped: " + (what.empty() ? std::string("for gdb's reasons") : what));
   }
-  if (!waiting_.empty()) SetBreakpoints(false);
+  if ((!waiting_.empty() || clearWanted_) && outstanding_ == 0) SetBreakpoints();
 }
 
 void Debugger::ShowStop() {
@@ -369,33 +358,41 @@ void Debugger::SetBreakpoint(const std::string& text) {
     return;
   }
   waiting_.push_back(text);
-  if (state_ == State::kStopped && !resuming_ && outstanding_ == 0 && !interrupting_) {
-    SetBreakpoints(false);
-  } else if (state_ == State::kRunning) {
-    Interrupt();
+  if ((state_ == State::kStopped || state_ == State::kRunning) && outstanding_ == 0)
+    SetBreakpoints();
+}
+
+void Debugger::ClearBreakpoints() {
+  waiting_.clear();
+  if (!underGdb_ || state_ == State::kEnded) {
+    Say("all breakpoints cleared");
+    AppendToLog("cleared");
+    return;
   }
+  clearWanted_ = true;
+  if ((state_ == State::kStopped || state_ == State::kRunning) && outstanding_ == 0)
+    SetBreakpoints();
 }
 
-void Debugger::Interrupt() {
-  if (interrupting_ || outstanding_ > 0) return;
-  interrupting_ = true;
-  Send("-exec-interrupt", Purpose::kInterrupt);
-}
-
-// Sets the breakpoints that wait, with the application stopped; `resume` when it was stopped
-// for them alone.
-void Debugger::SetBreakpoints(bool resume) {
+// Clears the breakpoints when asked to and sets those that wait, stopped or running.
+void Debugger::SetBreakpoints() {
+  if (clearWanted_) {
+    clearWanted_ = false;
+    breakpoints_.clear();
+    Send("-break-delete", Purpose::kNone);
+    Say("all breakpoints cleared");
+    AppendToLog("cleared");
+  }
   std::vector<std::string> batch;
   batch.swap(waiting_);
-  resumeAfterBatch_ = resume;
   outstanding_ = int(batch.size());
   if (batch.empty()) {
     outstanding_ = 1;
     BatchDone();
     return;
   }
-  // An address gdb cannot read would be taken and only refused when the application is
-  // continued, which would leave it stopped: it is refused here.
+  // An address gdb cannot read would be taken and only fail when the breakpoint is put into
+  // the program: it is refused here.
   for (const std::string& address : batch)
     Send("-data-read-memory-bytes " + HexAddress(*ParseAddress(address)) + " 1", Purpose::kCheck,
          address);
@@ -403,20 +400,13 @@ void Debugger::SetBreakpoints(bool resume) {
 
 void Debugger::BatchDone() {
   if (outstanding_ == 0 || --outstanding_ > 0) return;
-  // Those given while this batch was being set go in the same stop.
-  if (!waiting_.empty()) {
-    SetBreakpoints(resumeAfterBatch_);
-    return;
-  }
-  if (resumeAfterBatch_) {
-    resumeAfterBatch_ = false;
-    Continue(Purpose::kResume);
-  }
+  // Those given (or a clear asked for) while this batch was being set.
+  if (!waiting_.empty() || clearWanted_) SetBreakpoints();
 }
 
 void Debugger::Continue(Purpose purpose) {
   resuming_ = true;
-  Send("-exec-continue", purpose);
+  Send("-exec-continue --all", purpose);
 }
 
 void Debugger::Go() {

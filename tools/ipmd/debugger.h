@@ -34,6 +34,9 @@ class Debugger {
   void TakeRecords();
   // An address from the breakpoint dialog: listed and logged, and set in gdb.
   void SetBreakpoint(const std::string& text);
+  // Menu Breakpoints > Clear all: removes every breakpoint, those still waiting to be set too;
+  // a stopped application stays stopped.
+  void ClearBreakpoints();
   // Menu Run > Go: continues the stopped application.
   void Go();
   // The debugger ends: so does the application.
@@ -41,7 +44,7 @@ class Debugger {
 
  private:
   enum class State { kNone, kStarting, kRunning, kStopped, kEnded };
-  enum class Purpose { kNone, kLoad, kRun, kInterrupt, kCheck, kInsert, kResume, kGo, kArgument };
+  enum class Purpose { kNone, kLoad, kRun, kCheck, kInsert, kGo, kArgument };
   struct Pending {
     Purpose purpose;
     std::string address;  // as the user gave it
@@ -59,9 +62,8 @@ class Debugger {
   void Stopped(const MiValue& results);
   void ShowStop();
   void Refused(const std::string& address, const std::string& why);
-  void SetBreakpoints(bool resume);
+  void SetBreakpoints();
   void BatchDone();
-  void Interrupt();
   void Continue(Purpose purpose);
   void SetState(State state);
   void Say(const std::string& line);
@@ -73,11 +75,10 @@ class Debugger {
   bool underGdb_ = false;
   PID application_ = 0;
   State state_ = State::kNone;
-  bool interrupting_ = false;         // until the stop it asked for
   bool resuming_ = false;             // from a continue until gdb says the application runs
   std::vector<std::string> waiting_;  // breakpoints given while the application ran
+  bool clearWanted_ = false;          // Clear all, once the application is stopped for it
   int outstanding_ = 0;               // checks and inserts of the batch being set
-  bool resumeAfterBatch_ = false;
   std::map<uint64_t, Pending> pending_;
   std::map<std::string, std::string> breakpoints_;  // gdb's number -> the address as given
   std::string lastLog_;                             // gdb's last log line, for its errors

@@ -27,9 +27,13 @@ namespace ipmd {
 namespace {
 
 const EMUMENUITEM kMenuItems[] = {
-    {"~File", 10, MIS_TEXT | MIS_SUBMENU, 0, 1},        {"E~xit", kCmdExit, MIS_TEXT, 0, 0},
-    {"~Breakpoints", 11, MIS_TEXT | MIS_SUBMENU, 0, 1}, {"~Set...", kCmdBreakpoint, MIS_TEXT, 0, 0},
-    {"~Run", 12, MIS_TEXT | MIS_SUBMENU, 0, 1},         {"~Go", kCmdGo, MIS_TEXT, 0, 0},
+    {"~File", 10, MIS_TEXT | MIS_SUBMENU, 0, 1},
+    {"E~xit", kCmdExit, MIS_TEXT, 0, 0},
+    {"~Breakpoints", 11, MIS_TEXT | MIS_SUBMENU, 0, 2},
+    {"~Set...", kCmdBreakpoint, MIS_TEXT, 0, 0},
+    {"~Clear all", kCmdClearBreakpoints, MIS_TEXT, 0, 0},
+    {"~Run", 12, MIS_TEXT | MIS_SUBMENU, 0, 1},
+    {"~Go", kCmdGo, MIS_TEXT, 0, 0},
 };
 const EMUMENUTEMPLATE kMenus[] = {
     {kMenu, 437, sizeof kMenuItems / sizeof kMenuItems[0], kMenuItems}};
@@ -66,6 +70,9 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
       switch (SHORT1FROMMP(mp1)) {
         case kCmdBreakpoint:
           OpenBreakpointDialog(WinQueryWindow(hwnd, QW_PARENT), hwnd);
+          break;
+        case kCmdClearBreakpoints:
+          if (Debugger* debugger = DebuggerOf(hwnd)) debugger->ClearBreakpoints();
           break;
         case kCmdGo:
           if (Debugger* debugger = DebuggerOf(hwnd)) debugger->Go();

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::seconds;
 
-constexpr USHORT kCmdBreakpoint = 27112, kCmdGo = 27120, kAddressField = 27201;
+constexpr USHORT kCmdBreakpoint = 27112, kCmdClear = 27113, kCmdGo = 27120, kAddressField = 27201;
 constexpr USHORT kBreakpointList = 300;
 // gdb loads the application and its libraries before it runs: slower than a direct start.
 constexpr auto kStartDeadline = seconds(60);
@@ -183,11 +184,32 @@ class IpmdGdb : public IpmdTest {
     return false;
   }
 
+  // Lets the application go on: it runs, or it has already stopped again at the next message
+  // to the procedure, which a loaded machine can make quicker than a look at the title.
   void Go() {
     ASSERT_TRUE(WaitUntil([&] { return Text(frame_).ends_with("(stopped)"); }));
+    size_t stops = Stops();
     ASSERT_TRUE(
         WinPostMsg(frame_, WM_COMMAND, MPFROMSHORT(kCmdGo), MPFROM2SHORT(CMDSRC_MENU, FALSE)));
-    ASSERT_TRUE(WaitUntil([&] { return !Text(frame_).ends_with("(stopped)"); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Text(frame_).ends_with("(stopped)") || Stops() > stops; }));
+  }
+
+  // Breakpoints > Clear all, and its line in the log.
+  void ClearAll() {
+    auto cleared = [&] {
+      std::vector<std::string> log = Log();
+      return std::count(log.begin(), log.end(), std::string("cleared"));
+    };
+    auto before = cleared();
+    ASSERT_TRUE(
+        WinPostMsg(frame_, WM_COMMAND, MPFROMSHORT(kCmdClear), MPFROM2SHORT(CMDSRC_MENU, FALSE)));
+    ASSERT_TRUE(WaitUntil([&] { return cleared() > before; }, kStopDeadline));
+  }
+
+  size_t Stops() const {
+    std::vector<std::string> log = Log();
+    return size_t(std::count_if(log.begin(), log.end(),
+                                [](const std::string& l) { return l.starts_with("stop "); }));
   }
 
   std::string ProcAddress() const {
@@ -226,11 +248,29 @@ TEST_F(IpmdGdb, ABreakpointAtTheClientProcedureStopsTheApplicationUntilGo) {
   ASSERT_TRUE(WinPostMsg(client_, WM_USER + 6, nullptr, nullptr));
   EXPECT_FALSE(Logged("stop " + address + " WM_USER+0x0006 " + Hex(client_)));
 
-  // Go: the next message to the procedure stops it again; Go again, and it answers.
+  // Go: the next message to the procedure stops it again. Cleared while it is stopped, the
+  // breakpoint stops nothing after Go; set again and cleared while the application runs, neither.
   Go();
   ASSERT_TRUE(WaitForStop(address, "WM_USER+0x0006"));
+  ClearAll();
+  EXPECT_TRUE(Listed("all breakpoints cleared"));
   Go();
   EXPECT_TRUE(WaitUntil([&] { return Answers(sample_); }, kStopDeadline));
+  size_t stops = Stops();
+  EXPECT_TRUE(Answers(client_)) << "the procedure stopped the application after Clear all";
+  auto set = [&] {
+    std::vector<std::string> lines = ListLines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.starts_with(address + ": set"); });
+  };
+  GiveBreakpoint(address);
+  ASSERT_TRUE(WaitUntil([&] { return set() == 2; }, kStopDeadline))
+      << testing::PrintToString(ListLines());
+  ClearAll();
+  // Stopped at a message to the procedure before the clear came: that stop is let go.
+  if (Stops() > stops) Go();
+  EXPECT_TRUE(WaitUntil([&] { return Answers(client_); }, kStopDeadline))
+      << "the procedure stopped the application after Clear all";
 }
 
 TEST_F(IpmdGdb, AnAddressThatCannotBeSetIsRefusedAloudAndTheApplicationRunsOn) {
