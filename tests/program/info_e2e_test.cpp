@@ -161,6 +161,21 @@ TEST_F(InfoTest, F12OverAClientWindowShowsTheProgramsOwnProcedure) {
   std::vector<uint32_t> edge = Pels({field.xRight - 3, field.yBottom, field.xRight, field.yTop});
   ASSERT_FALSE(edge.empty());
   EXPECT_TRUE(uniform(edge)) << "the procedure " << shown << " is cut at the field's edge";
+  // Any other address fits too, twelve of the widest digit, with a few pels to spare.
+  HPS hps = WinGetPS(WinWindowFromID(info_, kInfoProcedure));
+  ASSERT_TRUE(hps);
+  auto width = [&](const std::string& text) {
+    POINTL box[TXTBOX_COUNT] = {};
+    GpiQueryTextBox(hps, LONG(text.size()), const_cast<PCHAR>(text.data()), TXTBOX_COUNT, box);
+    return box[TXTBOX_CONCAT].x;
+  };
+  char wide = '0';
+  for (char digit : std::string("0123456789ABCDEF"))
+    if (width(std::string(1, digit)) > width(std::string(1, wide))) wide = digit;
+  std::string widest = "0x" + std::string(12, wide);
+  LONG needed = width(widest);
+  WinReleasePS(hps);
+  EXPECT_LE(needed + 4, field.xRight - field.xLeft) << widest;
 }
 
 TEST_F(InfoTest, F11BrowsesOverWindowsOfTwoProgramsAndAClickEndsItUnseen) {
