@@ -22,11 +22,18 @@ struct ViewCommand {
 constexpr ViewCommand kViews[] = {
     {kCmdViewBytes, kViewBytes}, {kCmdViewLongs, kViewLongs}, {kCmdViewShorts, kViewShorts}};
 
+// How much wider and higher the dialog is than its view, as the template lays them out: the
+// view's size follows from the dialog's by these margins.
+SIZEL gViewMargin{0, 0};
+
 void DataProcInit(HWND hwnd, AppRecord* record) {
   ProcInit(hwnd, record, TRUE);
   if (!record) return;
   HWND view = WinWindowFromID(hwnd, kDataView);
   record->hwndDataView = view;
+  SWP dialogPos{}, viewPos{};
+  if (WinQueryWindowPos(hwnd, &dialogPos) && WinQueryWindowPos(view, &viewPos))
+    gViewMargin = {dialogPos.cx - viewPos.cx, dialogPos.cy - viewPos.cy};
   // The columns are as wide as the digits of the view's own font.
   if (HPS hps = WinGetPS(view)) {
     POINTL box[TXTBOX_COUNT] = {};
@@ -95,8 +102,14 @@ void DataProcMLEPos(HWND hwnd, const SWP* next) {
     ReportError("DataProcMLEPos", 2, 0);
     return;
   }
-  LONG cx = std::max<LONG>(view.cx + next->cx - now.cx, 0);
-  LONG cy = std::max<LONG>(view.cy + next->cy - now.cy, 0);
+  // The view grows and shrinks by what the dialog does. A view that stopped at nothing while the
+  // dialog was smaller than its margins lost what the dialog lost beyond that; it is sized by the
+  // margins instead, so that it comes back as it was rather than grow over the action bar.
+  LONG cx = view.cx + next->cx - now.cx, cy = view.cy + next->cy - now.cy;
+  if (view.cx + gViewMargin.cx != now.cx) cx = next->cx - gViewMargin.cx;
+  if (view.cy + gViewMargin.cy != now.cy) cy = next->cy - gViewMargin.cy;
+  cx = std::max<LONG>(cx, 0);
+  cy = std::max<LONG>(cy, 0);
   if (!WinSetWindowPos(record->hwndDataView, NULLHANDLE, 0, 0, cx, cy, SWP_SIZE))
     ReportError("DataProcMLEPos", 3, 0);
 }

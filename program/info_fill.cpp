@@ -159,6 +159,9 @@ void ZorLineageFillLB(HWND hwndInfo, LONG relation) {
   for (HWND w = WinQueryWindow(record->hwndCurrent, relation); w; w = WinQueryWindow(w, relation)) {
     CHAR title[kTitleSize];
     WindowTextQuery(record, w, kTitleSize, title);
+    // The list's columns are cut at tabs: a tab of the title (a multi-line entry field's text may
+    // have many) becomes a blank, as in the Windows List, so the class, id and handle keep theirs.
+    std::replace(title, title + std::strlen(title), '\t', ' ');
     if (!title[0]) std::strcpy(title, "< none >");
     CHAR className[CLASSNAME_SIZE] = {};
     WinQueryClassName(w, sizeof className, className);

@@ -60,6 +60,23 @@ void ApplyFont(HWND hwnd) {
   WinSetFont(hwnd, std::atol(value), dot + 1);
 }
 
+// The list box procedure of this process, under the inner lists' own.
+PFNWP gListProc = nullptr;
+
+// The inner list is what takes the focus, but the dialog knows the control by the "TSListbox"
+// window's id: F1 in the list asks for help as the control, so that the help subtable's entry for
+// that id is found (the inner list's id 0xFFF0 is in no table). Everything else is the list's.
+MRESULT EXPENTRY InnerListProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CHAR) {
+    USHORT fs = SHORT1FROMMP(mp1);
+    if ((fs & KC_VIRTUALKEY) && !(fs & KC_KEYUP) && SHORT2FROMMP(mp2) == VK_F1) {
+      auto* in = static_cast<Instance*>(WinQueryWindowPtr(hwnd, QWL_USER));
+      if (in && WinIsWindow(0, in->hwndSelf)) return WinSendMsg(in->hwndSelf, msg, mp1, mp2);
+    }
+  }
+  return gListProc ? gListProc(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
 }  // namespace
 
 Instance* InstanceOf(HWND control) {
@@ -126,6 +143,8 @@ MRESULT Create(HWND hwnd, const CREATESTRUCT* create) {
   } else if (!WinSetWindowPtr(in->hwndList, QWL_USER, in)) {
     ReportError("TSLBCreate", 13, 0);
   }
+  if (in->hwndList)
+    if (PFNWP listProc = WinSubclassWindow(in->hwndList, InnerListProc)) gListProc = listProc;
   if (in->hwndList && !WinSendMsg(in->hwndList, LM_SETITEMHEIGHT, MPFROMLONG(h), nullptr))
     ReportError("TSLBCreate", 14, 0);
   return nullptr;

@@ -85,6 +85,10 @@ MRESULT SysCommand(HWND frame, USHORT command, USHORT) {
 }
 
 bool FrameKey(HWND frame, MPARAM mp1, MPARAM mp2) {
+  // A disabled frame, such as the owner of a modal dialog, takes no input: the keys that the
+  // dialog does not use and that travel up to it neither open its action bar nor choose its
+  // items or its system commands, and they go no further.
+  if (WinQueryWindowULong(frame, QWL_STYLE) & WS_DISABLED) return true;
   USHORT fs = SHORT1FROMMP(mp1);
   USHORT ch = SHORT1FROMMP(mp2), vkey = SHORT2FROMMP(mp2);
   USHORT modifiers = fs & (KC_ALT | KC_SHIFT | KC_CTRL);

@@ -49,8 +49,10 @@ std::vector<TextLine> BreakLines(HPS hps, const std::string& text, ULONG flags, 
   return lines;
 }
 
-bool NeedsLines(const std::string& text, ULONG flags) {
-  return (flags & DT_WORDBREAK) || text.find_first_of("\r\n") != std::string::npos;
+// Only a word-breaking static draws several lines, as PM's does: without DT_WORDBREAK the text
+// is one line, the one up to its first line end (CR, LF), which is all WinDrawText draws.
+bool NeedsLines(const std::string&, ULONG flags) {
+  return flags & DT_WORDBREAK;
 }
 
 void PaintText(HWND hwnd, HPS hps, RECTL rect, ULONG style) {
@@ -196,12 +198,12 @@ SIZEL StaticFitSize(HWND hwnd, const StaticState& s, ULONG style, LONG width) {
     WinDrawText(hps, LONG(text.size()), text.data(), &box, 0, 0, flags | DT_QUERYEXTENT);
     size.cx = box.xRight - box.xLeft;
   } else {
-    // A word-breaking text keeps its width and takes the height of its lines in it; lines that
-    // only break at their ends set the width by the longest.
-    LONG limit = (flags & DT_WORDBREAK) && width > 0 ? width : 0x7fff;
+    // A word-breaking text keeps its width and takes the height of its lines in it; without a
+    // width to keep, the longest line sets it.
+    LONG limit = width > 0 ? width : 0x7fff;
     std::vector<TextLine> lines = BreakLines(hps, text, flags, limit);
     for (const TextLine& line : lines) size.cx = std::max(size.cx, line.width);
-    if (flags & DT_WORDBREAK && width > 0) size.cx = width;
+    if (width > 0) size.cx = width;
     size.cy = height * LONG(std::max<size_t>(lines.size(), 1));
   }
   WinReleasePS(hps);

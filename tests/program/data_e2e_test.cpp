@@ -207,5 +207,64 @@ TEST_F(DataTest, TheDialogIsHiddenNotClosedAndComesBackWhereItWas) {
   EXPECT_EQ(ReadSetting("zoravent", "LOC", "DATA"), place);
 }
 
+// Sized by its border as low as the frame lets it, the dialog leaves no room for the view;
+// sized back, the view is as it was, below the action bar, not over it.
+TEST_F(DataTest, SizedTooLowAndBackTheViewKeepsItsMargins) {
+  SWP frame{}, view{};
+  WinQueryWindowPos(data_, &frame);
+  WinQueryWindowPos(view_, &view);
+  HWND menu = WinWindowFromID(data_, FID_MENU);
+  ASSERT_LT(ScreenRect(view_).yTop, ScreenRect(menu).yBottom);
+  Activate(data_);
+  // The bottom edge up to the top, and back down where it was.
+  POINTL corner{frame.x + frame.cx - 2, frame.y + 1};
+  Drag(corner, POINTL{corner.x, frame.y + frame.cy});
+  SWP low{};
+  ASSERT_TRUE(WaitFor([&] {
+    WinQueryWindowPos(data_, &low);
+    return low.cy < frame.cy;
+  }));
+  SWP lowView{};
+  WinQueryWindowPos(view_, &lowView);
+  EXPECT_EQ(lowView.cy, 0) << "the frame is " << low.cy << " high";
+  Drag(POINTL{corner.x, low.y + 1}, corner);
+  SWP back{};
+  ASSERT_TRUE(WaitFor([&] {
+    WinQueryWindowPos(data_, &back);
+    return back.cy == frame.cy;
+  })) << back.cy;
+  SWP backView{};
+  WinQueryWindowPos(view_, &backView);
+  EXPECT_EQ(backView.cx, view.cx);
+  EXPECT_EQ(backView.cy, view.cy);
+  EXPECT_LT(ScreenRect(view_).yTop, ScreenRect(menu).yBottom) << "the view reaches the action bar";
+}
+
+// The view's text has a tab after every value. Shown as a parent in the Information dialog's
+// lineage list, whose columns the tabs separate, it is one title with blanks for its tabs, as
+// the Windows List shows it, and the class, id and handle stay in their columns.
+TEST_F(DataTest, AViewWithItsTabsIsOneTitleInTheLineageList) {
+  HWND client = WinWindowFromID(sampleApp_, FID_CLIENT);
+  Take(sampleApp_, client);
+  EXPECT_EQ(WaitInfoField(kInfoData, "48"), "48");
+  std::string text = Choose("s");
+  ASSERT_NE(text.find('\t'), std::string::npos);
+  HWND scroll = WinWindowFromID(view_, FID_VERTSCROLL);
+  ASSERT_TRUE(scroll);
+  Take(data_, scroll);
+  std::string title = Text(view_).substr(0, 100);
+  for (char& c : title)
+    if (c == '\t') c = ' ';
+  CHAR line[256];
+  std::snprintf(line, sizeof line, "%s\tWC_MLE\t%4d\t%08lX", title.c_str(), int(kDataView),
+                static_cast<unsigned long>(view_));
+  HWND parents = WinWindowFromID(info_, kInfoParents);
+  // The multi-line entry field, the dialog and the desktop; the list is filled last.
+  ASSERT_TRUE(WaitFor([&] { return WinQueryLboxCount(parents) == 3; }));
+  std::vector<std::string> items = ListItems(parents);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0], line);
+}
+
 }  // namespace
 }  // namespace zoravent::test

@@ -143,5 +143,33 @@ TEST_F(DialogsTest, F1OnACheckBoxShowsItsPanelAndTheHelpMenuItsViews) {
   EXPECT_EQ(ExitZoravent(), 0);
 }
 
+// The lineage lists are tab-stop list boxes, whose inner list takes the focus; F1 there shows the
+// panel of the list the help table names by the control's id, as it does for the styles list.
+TEST_F(DialogsTest, F1OnEachListOfTheInformationDialogShowsThatListsPanel) {
+  WriteSetting("zoravent", "LOC", "INFO", "300,40");
+  StartZoravent();
+  ClickOn(WinWindowFromID(main_, kShowInfo));
+  ASSERT_TRUE(WaitFor([&] { return WinIsWindowVisible(info_); }));
+  struct Case {
+    USHORT id;
+    const char* panel;
+  } cases[] = {{kInfoParents, "Parent list"}, {kInfoOwners, "Owner list"},
+               {kInfoStyles, "Styles list"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    HWND list = WinWindowFromID(info_, c.id);
+    ASSERT_TRUE(list);
+    Activate(info_);
+    // A click on the list's middle gives it the focus (the inner list for a tab-stop list box).
+    ClickOn(list);
+    ASSERT_TRUE(WaitFor([&] { return FocusIn(info_); }));
+    Type({"F1"});
+    EXPECT_TRUE(WaitPanel(c.panel)) << HelpPanel();
+    Type({"Esc"});
+    ASSERT_TRUE(WaitFor([&] { return HelpPanel().empty(); }));
+  }
+  EXPECT_EQ(ExitZoravent(), 0);
+}
+
 }  // namespace
 }  // namespace zoravent::test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vimb/vimb.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -426,6 +427,40 @@ TEST_F(InfoTest, TheLineageListsShowEveryParentAndOwnerUnderTheirHeading) {
   }
   EXPECT_NE(std::find(focused.begin(), focused.end(), inner(kInfoParents)), focused.end());
   EXPECT_NE(std::find(focused.begin(), focused.end(), inner(kInfoOwners)), focused.end());
+}
+
+// A program whose file name is longer than the 50 characters the dialog shows: the field holds
+// them all, and nothing of the last one reaches the field's right edge.
+class CommandLineTest : public ZoraventTest {};
+
+TEST_F(CommandLineTest, AFileNameOfFiftyCharactersShowsWhole) {
+  std::string folder = Folder("presentation-manager-applications");
+  std::string program = folder + "/sampleapp";
+  ASSERT_EQ(symlink(BinPath("sampleapp").c_str(), program.c_str()), 0);
+  ASSERT_GT(program.size(), 50u);
+  samplePid_ = Spawn({program}, folder);
+  ASSERT_GT(samplePid_, 0);
+  sampleApp_ = WaitTopLevel("Sample Application", samplePid_);
+  ASSERT_TRUE(sampleApp_);
+  WriteSetting("zoravent", "LOC", "INFO", "0,0");
+  WriteSetting("zoravent", "LOC", "ZOR", "0,405");
+  StartZoravent();
+  HWND client = WinWindowFromID(sampleApp_, FID_CLIENT);
+  Activate(sampleApp_);
+  MoveTo(client);
+  Keys({VK_F12});
+  ASSERT_TRUE(WaitShown(client));
+  EXPECT_EQ(WaitInfoField(kInfoCommandLine, program.substr(0, 50)), program.substr(0, 50));
+  ClickOn(WinWindowFromID(main_, kShowInfo));
+  RECTL field = ScreenRect(WinWindowFromID(info_, kInfoCommandLine));
+  auto uniform = [](const std::vector<uint32_t>& pels) {
+    return std::count(pels.begin(), pels.end(), pels.front()) == std::ptrdiff_t(pels.size());
+  };
+  ASSERT_TRUE(WaitFor([&] { return WinIsWindowShowing(info_) && !uniform(Pels(field)); }))
+      << "the field was not painted";
+  std::vector<uint32_t> edge = Pels({field.xRight - 3, field.yBottom, field.xRight, field.yTop});
+  ASSERT_FALSE(edge.empty());
+  EXPECT_TRUE(uniform(edge)) << InfoField(kInfoCommandLine) << " is cut at the field's edge";
 }
 
 }  // namespace

@@ -102,6 +102,29 @@ TEST_F(ControlsTest, DtWordBreakBreaksTheTextIntoLinesThatFit) {
   EXPECT_GE(wrapped.yTop, 120 - line) << "from the top down";
 }
 
+// Without DT_WORDBREAK a static draws one line, the text up to its first line end, placed as a
+// text of that line alone would be: the window text of a multi-line entry field, shown in a
+// field one line high, is its first line, not two half lines.
+TEST_F(ControlsTest, WithoutDtWordBreakATextStaticDrawsItsFirstLineOnly) {
+  constexpr LONG cx = 200, cy = 16;
+  constexpr ULONG style = WS_VISIBLE | SS_TEXT | DT_LEFT | DT_VCENTER;
+  HWND lines = Make(WC_STATIC, "first line\r\nsecond line", style, 10, 10, cx, cy);
+  HWND first = Make(WC_STATIC, "first line", style, 10, 40, cx, cy);
+  HWND tall = Make(WC_STATIC, "first line\nsecond line", style, 10, 70, cx, 60);
+  RECTL both = InkBox(lines, RECTL{0, 0, cx, cy}, kDialogGrey);
+  RECTL one = InkBox(first, RECTL{0, 0, cx, cy}, kDialogGrey);
+  ASSERT_LT(one.xLeft, one.xRight) << "no text drawn";
+  EXPECT_EQ(both.xLeft, one.xLeft);
+  EXPECT_EQ(both.xRight, one.xRight);
+  EXPECT_EQ(both.yBottom, one.yBottom);
+  EXPECT_EQ(both.yTop, one.yTop);
+  for (LONG y = 0; y < cy; ++y)
+    for (LONG x = 0; x < cx; ++x)
+      ASSERT_EQ(PelAt(lines, x, y), PelAt(first, x, y)) << x << "," << y;
+  RECTL high = InkBox(tall, RECTL{0, 0, cx, 60}, kDialogGrey);
+  EXPECT_LE(high.yTop - high.yBottom, FontOf(tall).lineHeight) << "one line in a high static";
+}
+
 TEST_F(ControlsTest, SsAutosizeFitsTheStaticToItsTextOrImage) {
   HWND text = Make(WC_STATIC, "Autosized text", WS_VISIBLE | SS_TEXT | SS_AUTOSIZE, 10, 10, 1, 1);
   HWND marked =

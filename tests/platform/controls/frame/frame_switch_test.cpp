@@ -1,7 +1,9 @@
 // The keys with which PM switches between programs whatever has the focus: Alt+Esc to the next
-// top-level window, Ctrl+Esc to the Window List of the switch list.
+// top-level window, Alt+F6 to the next window of the same program, Ctrl+Esc to the Window List
+// of the switch list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,41 @@ TEST_F(FrameTest, AltEscActivatesTheNextWindowAndSendsTheActiveOneBack) {
   EXPECT_EQ(WinQueryWindow(b, QW_PREV), dialog) << "the dialog stays in front of its owner";
   EXPECT_FALSE(EscReached(Received(clientA, WM_CHAR)));
   EXPECT_FALSE(EscReached(Received(clientC, WM_CHAR))) << "the key is PM's, not the program's";
+}
+
+// A program's modeless dialogs, owned by its main window, are reached from the keyboard: Alt+F6
+// comes round to each window of the active program in turn and to no other program's.
+TEST_F(FrameTest, AltF6ActivatesTheNextWindowOfTheActiveProgramInTurn) {
+  HWND mainClient = 0;
+  HWND main = MakeFrame(kFlags, 100, 100, 300, 200, WS_VISIBLE, &mainClient, "Main");
+  HWND other = MakeFrame(kFlags, 120, 120, 300, 200, WS_VISIBLE, nullptr, "Other");
+  HWND first = MakeFrame(FCF_TITLEBAR | FCF_DLGBORDER, 500, 400, 150, 100, WS_VISIBLE, nullptr,
+                         "First dialog");
+  HWND second = MakeFrame(FCF_TITLEBAR | FCF_DLGBORDER, 520, 380, 150, 100, WS_VISIBLE, nullptr,
+                          "Second dialog");
+  HWND hidden = MakeFrame(FCF_TITLEBAR | FCF_DLGBORDER, 540, 360, 150, 100, 0, nullptr, "Hidden");
+  Run([&] {
+    WinSetOwner(first, main);
+    WinSetOwner(second, main);
+    WinSetOwner(hidden, main);
+    WinSetActiveWindow(HWND_DESKTOP, main);
+  });
+  Pump();
+  ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), main);
+  std::vector<HWND> seen;
+  for (int i = 0; i < 6; ++i) {
+    Key(VK_F6, 0, {VK_ALT});
+    Pump();
+    seen.push_back(WinQueryActiveWindow(HWND_DESKTOP));
+  }
+  for (HWND w : {main, first, second})
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), w), 2) << "each window twice in six presses";
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), other), 0) << "another program's window";
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), hidden), 0) << "a hidden window";
+  EXPECT_NE(seen[0], main);
+  for (const Logged& m : Received(mainClient, WM_CHAR))
+    EXPECT_FALSE((SHORT1FROMMP(m.mp1) & KC_VIRTUALKEY) && SHORT2FROMMP(m.mp2) == VK_F6)
+        << "the key is PM's, not the program's";
 }
 
 TEST_F(FrameTest, CtrlEscOpensTheWindowListToSwitchFrom) {

@@ -224,6 +224,42 @@ TEST_F(FrameTest, ASystemKeyWhoseItemIsDisabledGoesNoFurtherThanItsFrame) {
   EXPECT_EQ(StateOf(owned), 0u);
 }
 
+// A modal dialog disables its owner; the keys the dialog does not use travel up to the owner's
+// frame, which, disabled, must not open its action bar, choose its items or close.
+TEST_F(FrameTest, ADisabledFrameTakesNoKeysThatTravelUpToIt) {
+  HWND ownerClient = 0, ownedClient = 0;
+  HWND owner =
+      MakeFrame(kSizable | FCF_MENU, 100, 100, 300, 200, WS_VISIBLE, &ownerClient, "Owner");
+  HWND owned = MakeFrame(FCF_TITLEBAR, 150, 150, 200, 100, WS_VISIBLE, &ownedClient, "Owned");
+  HWND menu = WinWindowFromID(owner, FID_MENU);
+  Run([&] {
+    WinSetOwner(owned, owner);
+    WinEnableWindow(owner, FALSE);
+    WinSetActiveWindow(HWND_DESKTOP, owned);
+  });
+  Pump();
+  ASSERT_EQ(WinQueryActiveWindow(HWND_DESKTOP), owned);
+  Key(VK_F10);
+  Pump();
+  EXPECT_NE(WinQueryFocus(HWND_DESKTOP), menu) << "F10";
+  Key(VK_ALT);
+  Pump();
+  EXPECT_NE(WinQueryFocus(HWND_DESKTOP), menu) << "Alt";
+  Key(0, 'e', {VK_ALT});
+  Key(VK_F4, 0, {VK_ALT});
+  Key(VK_F9, 0, {VK_ALT});
+  Pump();
+  EXPECT_TRUE(Received(ownerClient, WM_COMMAND).empty()) << "Alt+E";
+  EXPECT_TRUE(Received(ownerClient, WM_CLOSE).empty()) << "Alt+F4";
+  EXPECT_EQ(StateOf(owner), 0u) << "Alt+F9";
+  EXPECT_TRUE(WinIsWindowVisible(owner));
+  // Enabled again, the owner takes them as before.
+  Run([&] { WinEnableWindow(owner, TRUE); });
+  Key(0, 'e', {VK_ALT});
+  Pump();
+  EXPECT_EQ(Received(ownerClient, WM_COMMAND).size(), 1u);
+}
+
 TEST_F(FrameTest, ActionBarIsReachedFromTheKeyboard) {
   HWND client = 0;
   HWND frame = MakeFrame(kSizable | FCF_MENU, 100, 100, 300, 200, WS_VISIBLE, &client);
