@@ -61,8 +61,10 @@ const EMUDLGITEM kItems[] = {
     ITEM(WC_STATIC, "Process:", kLabel, 150, 16, 38, 8, kNoId),
     ITEM(WC_STATIC, nullptr, kValue, 190, 16, 30, 8, kInfoProcess),
 
-    ITEM(WC_STATIC, "Command Line:", kLabel, 5, 3, 63, 8, kNoId),
-    ITEM(WC_STATIC, nullptr, kValue, 70, 3, 163, 8, kInfoCommandLine),
+    // The label is as wide as its text, so that the field has room for a file name of 50
+    // characters of a path as programs are usually named.
+    ITEM(WC_STATIC, "Command Line:", kLabel, 5, 3, 52, 8, kNoId),
+    ITEM(WC_STATIC, nullptr, kValue, 58, 3, 180, 8, kInfoCommandLine),
 };
 
 #undef ITEM
