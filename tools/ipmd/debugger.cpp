@@ -85,12 +85,7 @@ void Debugger::Start(const CommandLine& line) {
   char host[CCHMAXPATH] = {};
   APIRET rc = EmuQueryProgramFile(line.application.c_str(), host, sizeof host);
   if (rc != NO_ERROR) {
-    char text[CCHMAXPATH + 128];
-    std::snprintf(text, sizeof text, "%s cannot be started: %s (error %lu).",
-                  line.application.c_str(), Why(rc), static_cast<unsigned long>(rc));
-    std::fprintf(stderr, "ipmd: %s\n", text);
-    WinMessageBox(HWND_DESKTOP, w_.frame, text, "Application not started", 0,
-                  MB_OK | MB_ERROR | MB_MOVEABLE);
+    NotStarted(line, rc);
     return;
   }
   line_ = line;
@@ -170,13 +165,17 @@ PID Debugger::StartDirectly(const CommandLine& line) {
   APIRET rc = DosExecPgm(failing, sizeof failing, EXEC_ASYNC, block.c_str(), nullptr, &result,
                          line.application.c_str());
   if (rc == NO_ERROR) return result.codeTerminate;
+  NotStarted(line, rc);
+  return 0;
+}
+
+void Debugger::NotStarted(const CommandLine& line, APIRET rc) {
   char text[CCHMAXPATH + 128];
   std::snprintf(text, sizeof text, "%s cannot be started: %s (error %lu).",
                 line.application.c_str(), Why(rc), static_cast<unsigned long>(rc));
   std::fprintf(stderr, "ipmd: %s\n", text);
   WinMessageBox(HWND_DESKTOP, w_.frame, text, "Application not started", 0,
                 MB_OK | MB_ERROR | MB_MOVEABLE);
-  return 0;
 }
 
 void Debugger::Send(const std::string& command, Purpose purpose, const std::string& address,

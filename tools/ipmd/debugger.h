@@ -53,6 +53,8 @@ class Debugger {
 
   bool StartUnderGdb(const std::string& host, const CommandLine& line);
   PID StartDirectly(const CommandLine& line);
+  // Says in a message box, and on stderr, that the application cannot be started.
+  void NotStarted(const CommandLine& line, APIRET rc);
   void StartWithoutGdb();
   void FallBack();
   void Send(const std::string& command, Purpose purpose, const std::string& address = {},
