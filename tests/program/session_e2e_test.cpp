@@ -139,12 +139,22 @@ class SessionTest : public ZoraventSessionTest {
     if (!first) return 0;
     Activate(ipmd);
     ClickOn(first);
-    for (int page = 0; page < 50; ++page) {
-      if (HWND field = showing(Hex8(target))) return field;
-      Keys({VK_PAGEDOWN});
-      WaitPainted(ipmd);
-    }
-    return 0;
+    // Down to the end and back up again, until the view, which looks at the application's
+    // windows every 300 ms, shows the target.
+    HWND field = 0;
+    WaitFor(
+        [&] {
+          for (ULONG key : {VK_PAGEDOWN, VK_PAGEUP}) {
+            for (int page = 0; page < 50; ++page) {
+              if ((field = showing(Hex8(target))) != 0) return true;
+              Keys({key});
+              WaitPainted(ipmd);
+            }
+          }
+          return false;
+        },
+        30000);
+    return field;
   }
 };
 
