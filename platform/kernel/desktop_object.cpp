@@ -181,9 +181,12 @@ void SweepStaleDesktops() {
     // The host fields of a header of another layout cannot be read, so a desktop that another
     // version of the platform runs would look abandoned; that version sweeps its own.
     ArenaHeader peek{};
-    bool stale = PeekHeader(fd, &peek) && peek.magic == kArenaMagic &&
-                 peek.layoutVersion == kArenaLayoutVersion && peek.ready.load() &&
-                 !HostOfHeaderAlive(peek);
+    bool headed = PeekHeader(fd, &peek);
+    bool stale = headed && peek.magic == kArenaMagic && peek.layoutVersion == kArenaLayoutVersion &&
+                 peek.ready.load() && !HostOfHeaderAlive(peek);
+    // An object whose maker died before it wrote any header stays empty for good. Any version
+    // writes its magic first, so one with a magic of its own is never taken for it.
+    if ((!headed || peek.magic == 0) && !BeingMade(fd)) stale = true;
     close(fd);
     if (stale) shm_unlink(name.c_str());
   }

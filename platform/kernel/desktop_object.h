@@ -50,7 +50,8 @@ bool BeingMade(int fd);
 // ERROR_NOT_ENOUGH_MEMORY (with a message) when the space is not there, ERROR_ACCESS_DENIED.
 uint32_t MakeDesktopObject(const std::string& desktop, size_t bytes, int* fd, std::string* shmName);
 
-// Removes this user's desktop objects of this layout whose host ended without removing them.
+// Removes this user's desktop objects of this layout whose host ended without removing them,
+// and those whose maker died before it wrote a header.
 void SweepStaleDesktops();
 
 }  // namespace pm

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pm/pm.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,11 +85,27 @@ TEST(DesktopLayout, TheSweepRemovesAbandonedDesktopsOfItsOwnLayoutOnly) {
   std::string foreign = "otherlayout-" + std::to_string(getpid());
   ASSERT_NO_FATAL_FAILURE(MakeHeaderOnlyDesktop(abandoned, kArenaLayoutVersion));
   ASSERT_NO_FATAL_FAILURE(MakeHeaderOnlyDesktop(foreign, kArenaLayoutVersion + 1));
+  // Objects without a header: one whose maker died before writing it (empty, made a minute
+  // ago), one whose maker is still at it (it holds the object's lock).
+  std::string headless = "headless-" + std::to_string(getpid());
+  std::string making = "making-" + std::to_string(getpid());
+  int dead = shm_open(ShmNameOf(headless).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(dead, 0);
+  timespec minuteAgo[2] = {{time(nullptr) - 60, 0}, {time(nullptr) - 60, 0}};
+  ASSERT_EQ(futimens(dead, minuteAgo), 0);
+  close(dead);
+  int maker = shm_open(ShmNameOf(making).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(maker, 0);
+  ASSERT_EQ(flock(maker, LOCK_EX), 0);
+  ASSERT_EQ(futimens(maker, minuteAgo), 0);
   SweepStaleDesktops();
   EXPECT_FALSE(ObjectExists(abandoned));
   EXPECT_TRUE(ObjectExists(foreign));
-  shm_unlink(ShmNameOf(abandoned).c_str());
-  shm_unlink(ShmNameOf(foreign).c_str());
+  EXPECT_FALSE(ObjectExists(headless)) << "an object its maker left empty stays";
+  EXPECT_TRUE(ObjectExists(making)) << "an object being made was swept";
+  close(maker);
+  for (const std::string& name : {abandoned, foreign, headless, making})
+    shm_unlink(ShmNameOf(name).c_str());
 }
 
 TEST_F(DesktopTest, TheSharedObjectIsPrivateToItsUser) {
