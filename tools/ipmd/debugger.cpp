@@ -205,7 +205,7 @@ void Debugger::Handle(const MiRecord& record) {
       if (record.cls == "running") {
         resuming_ = false;
         SetState(State::kRunning);
-        if ((!waiting_.empty() || clearWanted_) && outstanding_ == 0) SetBreakpoints();
+        PutBreakpoints();
       } else if (record.cls == "stopped") {
         Stopped(record.results);
       }
@@ -326,7 +326,7 @@ void Debugger::Stopped(const MiValue& results) {
     std::string what = reason == "signal-received" ? results.TextOf("signal-name") : reason;
     Say("stopped: " + (what.empty() ? std::string("for gdb's reasons") : what));
   }
-  if ((!waiting_.empty() || clearWanted_) && outstanding_ == 0) SetBreakpoints();
+  PutBreakpoints();
 }
 
 void Debugger::ShowStop() {
@@ -357,39 +357,37 @@ void Debugger::SetBreakpoint(const std::string& text) {
     return;
   }
   waiting_.push_back(text);
-  if ((state_ == State::kStopped || state_ == State::kRunning) && outstanding_ == 0)
-    SetBreakpoints();
+  PutBreakpoints();
 }
 
 void Debugger::ClearBreakpoints() {
   waiting_.clear();
   if (!underGdb_ || state_ == State::kEnded) {
-    Say("all breakpoints cleared");
-    AppendToLog("cleared");
+    SayCleared();
     return;
   }
   clearWanted_ = true;
-  if ((state_ == State::kStopped || state_ == State::kRunning) && outstanding_ == 0)
-    SetBreakpoints();
+  PutBreakpoints();
 }
 
-// Clears the breakpoints when asked to and sets those that wait, stopped or running.
-void Debugger::SetBreakpoints() {
+void Debugger::SayCleared() {
+  Say("all breakpoints cleared");
+  AppendToLog("cleared");
+}
+
+// Clears the breakpoints when asked to and sets those that wait, the application stopped or
+// running, once the batch being set is done.
+void Debugger::PutBreakpoints() {
+  if (outstanding_ > 0 || (state_ != State::kStopped && state_ != State::kRunning)) return;
   if (clearWanted_) {
     clearWanted_ = false;
     breakpoints_.clear();
     Send("-break-delete", Purpose::kNone);
-    Say("all breakpoints cleared");
-    AppendToLog("cleared");
+    SayCleared();
   }
   std::vector<std::string> batch;
   batch.swap(waiting_);
   outstanding_ = int(batch.size());
-  if (batch.empty()) {
-    outstanding_ = 1;
-    BatchDone();
-    return;
-  }
   // An address gdb cannot read would be taken and only fail when the breakpoint is put into
   // the program: it is refused here.
   for (const std::string& address : batch)
@@ -400,17 +398,13 @@ void Debugger::SetBreakpoints() {
 void Debugger::BatchDone() {
   if (outstanding_ == 0 || --outstanding_ > 0) return;
   // Those given (or a clear asked for) while this batch was being set.
-  if (!waiting_.empty() || clearWanted_) SetBreakpoints();
-}
-
-void Debugger::Continue(Purpose purpose) {
-  resuming_ = true;
-  Send("-exec-continue --all", purpose);
+  PutBreakpoints();
 }
 
 void Debugger::Go() {
   if (state_ != State::kStopped || resuming_ || outstanding_ > 0) return;
-  Continue(Purpose::kGo);
+  resuming_ = true;
+  Send("-exec-continue --all", Purpose::kGo);
 }
 
 void Debugger::End() {

@@ -64,9 +64,9 @@ class Debugger {
   void Stopped(const MiValue& results);
   void ShowStop();
   void Refused(const std::string& address, const std::string& why);
-  void SetBreakpoints();
+  void PutBreakpoints();
+  void SayCleared();
   void BatchDone();
-  void Continue(Purpose purpose);
   void SetState(State state);
   void Say(const std::string& line);
 
