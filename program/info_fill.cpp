@@ -9,6 +9,7 @@
 
 #include "class_index_names.h"
 #include "resource_ids.h"
+#include "windows_dialog.h"
 #include "zoravent_target.h"
 
 namespace zoravent {
@@ -159,18 +160,12 @@ void ZorLineageFillLB(HWND hwndInfo, LONG relation) {
   for (HWND w = WinQueryWindow(record->hwndCurrent, relation); w; w = WinQueryWindow(w, relation)) {
     CHAR title[kTitleSize];
     WindowTextQuery(record, w, kTitleSize, title);
-    // The list's columns are cut at tabs: a tab of the title (a multi-line entry field's text may
-    // have many) becomes a blank, as in the Windows List, so the class, id and handle keep theirs.
-    std::replace(title, title + std::strlen(title), '\t', ' ');
-    if (!title[0]) std::strcpy(title, "< none >");
     CHAR className[CLASSNAME_SIZE] = {};
     WinQueryClassName(w, sizeof className, className);
-    PCSZ designation = ClassDesignation(ClassNameQueryIndex(className), className);
-    CHAR id[8], handle[12];
-    std::snprintf(id, sizeof id, "%4d", int(WinQueryWindowUShort(w, QWS_ID)));
-    std::snprintf(handle, sizeof handle, "%08lX", static_cast<unsigned long>(w));
-    CHAR line[kTitleSize + CLASSNAME_SIZE + sizeof id + sizeof handle + 4];
-    std::snprintf(line, sizeof line, "%-s\t%s\t%s\t%-8s", title, designation, id, handle);
+    // The Windows List's line, whose fields keep their columns whatever tabs a title holds.
+    CHAR line[256];
+    WindowsListLine(title, ClassDesignation(ClassNameQueryIndex(className), className),
+                    WinQueryWindowUShort(w, QWS_ID), w, line);
     WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(line));
     if (w == desktop) break;
   }

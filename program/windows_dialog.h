@@ -14,9 +14,9 @@ extern "C" MRESULT EXPENTRY WindowsProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
 // enumeration goes on.
 ULONG EXPENTRY WindowsListAddLine(HWND window, ULONG_PTR user);
 
-// A list line, "TITLE\tCLASS\t  ID\tHANDLE": the title cut at 100 characters, "< none >" for
-// none, and tabs of the title and the class written as blanks, so that every field stays in
-// its column and the handle is always the last one.
+// A line of the Windows List and of the lineage lists, "TITLE\tCLASS\t  ID\tHANDLE": the title
+// cut at 100 characters, "< none >" for none, and tabs of the title and the class written as
+// blanks, so that every field stays in its column and the handle is always the last one.
 void WindowsListLine(PCSZ title, PCSZ designation, USHORT id, HWND window, CHAR (&line)[256]);
 
 // The window that a list line names: the handle of its last field, or 0.
